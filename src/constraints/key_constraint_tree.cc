@@ -24,50 +24,66 @@ const ItemConstraintList* KeyConstraintTree::FindActive(long value) const {
   return it == active_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+// The entries of a map the pattern value selects: the one entry of that
+// trigger value, or every entry for -1.
+template <typename Map, typename Visit>
+void ForEachSelected(Map& map, long value, Visit visit) {
+  if (value != -1) {
+    auto it = map.find(value);
+    if (it != map.end()) visit(it->first, it->second);
+    return;
+  }
+  for (auto& [trigger, items] : map) visit(trigger, items);
+}
+
+bool Matches(const KVPair& item, long key2, long value2) {
+  return item.first == key2 && (value2 == -1 || item.second == value2);
+}
+
+}  // namespace
+
 KeyConstraintTree::PairSet KeyConstraintTree::DisableConstraints(long value, long key2,
                                                                  long value2) {
   PairSet switched;
-  for (auto& [trigger, items] : active_) {
-    if (value != -1 && trigger != value) continue;
-    if (items) {
-      disabled_[trigger] = std::make_unique<ItemConstraintList>(*items);
-      if (key2 < 0) {
-        switched.insert(items->items().begin(), items->items().end());
-        items.reset();  // every constraint of this trigger value is off
-      } else {
-        auto kept = std::make_unique<ItemConstraintList>(trigger);
-        for (const KVPair& item : items->items()) {
-          bool matches = item.first == key2 && (value2 == -1 || item.second == value2);
-          if (!matches) kept->insert(item);
-        }
-        items = std::move(kept);
-      }
+  ForEachSelected(active_, value, [&](long trigger, std::unique_ptr<ItemConstraintList>& items) {
+    if (!items) return;
+    disabled_[trigger] = std::make_unique<ItemConstraintList>(*items);
+    if (key2 < 0) {
+      switched.insert(items->items().begin(), items->items().end());
+      items.reset();  // every constraint of this trigger value is off
+      return;
     }
-    if (value != -1) break;
-  }
+    auto kept = std::make_unique<ItemConstraintList>(trigger);
+    for (const KVPair& item : items->items()) {
+      if (!Matches(item, key2, value2)) kept->insert(item);
+    }
+    items = std::move(kept);
+  });
   return switched;
 }
 
 KeyConstraintTree::PairSet KeyConstraintTree::EnableConstraints(long value, long key2,
                                                                 long value2) {
   PairSet restored;
-  for (const auto& [trigger, saved] : disabled_) {
-    if (value != -1 && trigger != value) continue;
-    if (!saved) continue;
+  ForEachSelected(disabled_, value,
+                  [&](long trigger, const std::unique_ptr<ItemConstraintList>& saved) {
+    if (!saved) return;
     std::unique_ptr<ItemConstraintList>& items = active_[trigger];
     if (key2 < 0) {
       items = std::make_unique<ItemConstraintList>(*saved);
       restored.insert(saved->items().begin(), saved->items().end());
-      continue;
+      return;
     }
     PairSet merged;
     if (items) merged.insert(items->items().begin(), items->items().end());
     for (const KVPair& item : saved->items()) {
-      if (item.first == key2 && (value2 == -1 || item.second == value2)) merged.insert(item);
+      if (Matches(item, key2, value2)) merged.insert(item);
     }
     auto rebuilt = std::make_unique<ItemConstraintList>(trigger);
     for (const KVPair& item : merged) rebuilt->insert(item);
     items = std::move(rebuilt);
-  }
+  });
   return restored;
 }
