@@ -1,5 +1,6 @@
 #include "jobticket/kav_job_ticket.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <uuid/uuid.h>

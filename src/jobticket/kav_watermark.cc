@@ -1,7 +1,8 @@
 #include "jobticket/kav_watermark.h"
 
 #include <climits>
-#include <cstring>
+#include <cwchar>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "jobticket/kav_job_ticket.h"
 #include "jobticket/kav_watermark.h"
