@@ -231,11 +231,11 @@ int Settings::Next(unsigned& tag, int& id, int& size, int& attributes) {
   if (!collection_) return status_ = kSettingsNoCollection;
   const auto count = static_cast<std::int64_t>(collection_->Count());
   if (count == 0) return status_ = kSettingsEmpty;
-  // Stay just past the end rather than counting on, so repeated calls keep
-  // answering 1002 and a later Add makes the next item reachable.
+  // Stay on the last item rather than counting on, so repeated calls keep
+  // answering 1002 and an item added later is the next one.
   index_ = std::max<std::int64_t>(index_, 0) + 1;
   if (index_ > count) {
-    index_ = count + 1;
+    index_ = count;
     return status_ = kSettingsEndOfItems;
   }
   return Describe(tag, id, size, attributes);
