@@ -44,14 +44,28 @@ constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kItemHeaderSize = 16;
 constexpr std::size_t kTrailerSize = 4;
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-  out.push_back(static_cast<std::uint8_t>(value));
-}
+// Big-endian writer into a buffer sized beforehand.
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
+  void U16(std::uint16_t value) {
+    out_[offset_++] = static_cast<std::uint8_t>(value >> 8);
+    out_[offset_++] = static_cast<std::uint8_t>(value);
+  }
+  void U32(std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out_[offset_++] = static_cast<std::uint8_t>(value >> shift);
+  }
+  void Bytes(std::span<const std::uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), out_.begin() + static_cast<std::ptrdiff_t>(offset_));
+    offset_ += bytes.size();
+  }
+  std::size_t Offset() const { return offset_; }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+  std::size_t offset_ = 0;
+};
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -114,19 +128,20 @@ int FlattenSettingsItems(const std::vector<SettingsItem>& items, std::vector<std
     // Never write what the reading side would refuse.
     if (total > kSettingsMaxFlattenedSize) return kSettingsTooLarge;
   }
-  out.reserve(total);
-  out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
-  PutU16(out, kSettingsFlattenVersion);
-  PutU16(out, 0);
-  PutU32(out, static_cast<std::uint32_t>(items.size()));
+  out.resize(total);
+  Writer writer(out);
+  writer.Bytes(kMagic);
+  writer.U16(kSettingsFlattenVersion);
+  writer.U16(0);
+  writer.U32(static_cast<std::uint32_t>(items.size()));
   for (const SettingsItem& item : items) {
-    PutU32(out, item.tag);
-    PutU32(out, static_cast<std::uint32_t>(item.id));
-    PutU32(out, item.attributes);
-    PutU32(out, static_cast<std::uint32_t>(item.data.size()));
-    out.insert(out.end(), item.data.begin(), item.data.end());
+    writer.U32(item.tag);
+    writer.U32(static_cast<std::uint32_t>(item.id));
+    writer.U32(item.attributes);
+    writer.U32(static_cast<std::uint32_t>(item.data.size()));
+    writer.Bytes(item.data);
   }
-  PutU32(out, Crc32(out));
+  writer.U32(Crc32(std::span<const std::uint8_t>(out).first(writer.Offset())));
   return kSettingsOk;
 }
 

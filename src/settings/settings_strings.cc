@@ -85,8 +85,8 @@ std::vector<std::uint8_t> CFStringToExternal(std::string_view utf8, long* length
   // "?" as one UTF-16 unit in host order.
   const char question[2] = {kHostIsBigEndian ? '\0' : '?', kHostIsBigEndian ? '?' : '\0'};
   const std::uint16_t bom = 0xFEFF;
-  std::string units(reinterpret_cast<const char*>(&bom), sizeof bom);
   try {
+    std::string units(reinterpret_cast<const char*>(&bom), sizeof bom);
     if (!Convert(to_utf16, utf8, units, Invalid::kReplace, std::string_view(question, 2))) {
       return external;
     }
