@@ -100,8 +100,9 @@ std::optional<KeyConfig> KeyConfig::Parse(std::string_view text, std::string_vie
     if (index == std::size(kNames)) {
       // Echo the name only when it looks like one: a mistyped line must not
       // put key digits into a log.
-      bool plain = name.size() <= 32 &&
-                   name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string_view::npos;
+      static constexpr std::string_view kNameCharacters =
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+      bool plain = name.size() <= 32 && name.find_first_not_of(kNameCharacters) == std::string_view::npos;
       return fail(plain ? "unknown name '" + std::string(name) + "'" : std::string("unknown name"));
     }
     if (seen[index]) return fail(std::string(name) + " given twice");
