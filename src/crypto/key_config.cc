@@ -102,7 +102,8 @@ std::optional<KeyConfig> KeyConfig::Parse(std::string_view text, std::string_vie
       // put key digits into a log.
       static constexpr std::string_view kNameCharacters =
           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
-      bool plain = name.size() <= 32 && name.find_first_not_of(kNameCharacters) == std::string_view::npos;
+      bool plain =
+          name.size() <= 32 && name.find_first_not_of(kNameCharacters) == std::string_view::npos;
       return fail(plain ? "unknown name '" + std::string(name) + "'" : std::string("unknown name"));
     }
     if (seen[index]) return fail(std::string(name) + " given twice");

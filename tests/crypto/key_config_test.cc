@@ -53,7 +53,8 @@ TEST(KeyConfigParse, ErrorsNameTheLineAndNeverTheValue) {
       {"\n\nmaster_key = " + secret, "k.conf:3: master_key must be 64 hex digits"},
       {"jobnote_keys = " + HexOf(207), "k.conf:1: jobnote_keys must be 416 hex digits"},
       {"jobnote_ivs = " + HexOf(81), "k.conf:1: jobnote_ivs must be 160 hex digits"},
-      {"secret_iv = 000102030405060708090a0b0c0d0e0g", "k.conf:1: secret_iv must be 32 hex digits"},
+      {"secret_iv = 000102030405060708090a0b0c0d0e0g",
+       "k.conf:1: secret_iv must be 32 hex digits"},
       {"secret_iv = 00010203 0405060708090a0b0c0d0e0f", "k.conf:1: secret_iv must be 32 hex digits"},
       {"master_key=\n", "k.conf:1: master_key has no value"},
       {"Master_Key = " + HexOf(32), "k.conf:1: unknown name 'Master_Key'"},
@@ -73,7 +74,10 @@ TEST(KeyConfigParse, ErrorsNameTheLineAndNeverTheValue) {
 
 TEST(KeyConfigParse, JobNoteSlicesStayInsideTheBlocks) {
   std::string text = "jobnote_keys = ";
-  for (int i = 0; i < 208; ++i) text += "0123456789ABCDEF"[i >> 4], text += "0123456789ABCDEF"[i & 15];
+  for (int i = 0; i < 208; ++i) {
+    text += "0123456789ABCDEF"[i >> 4];
+    text += "0123456789ABCDEF"[i & 15];
+  }
   text += "\n";
   auto config = orlix::KeyConfig::Parse(text, "k", nullptr);
   ASSERT_TRUE(config);
