@@ -70,7 +70,9 @@ void AES256CBC::DoAES256Encrypt(const char* key32, const char* vector16, const c
 
   const size_t with_nul = std::strlen(text) + 1;
   const size_t r = with_nul % orlix::kAesBlockSize;
-  std::vector<char> padded(text, text + with_nul);
+  std::vector<char> padded;
+  padded.reserve(with_nul + orlix::kAesBlockSize - r);  // one buffer: no stray copy of the text
+  padded.assign(text, text + with_nul);
   padded.resize(with_nul + orlix::kAesBlockSize - r, static_cast<char>(15 - r));
 
   const size_t written = std::min(padded.size(), room - room % orlix::kAesBlockSize);

@@ -57,7 +57,9 @@ namespace orlix {
 std::vector<uint8_t> DesEcbEncryptPadded(std::span<const uint8_t, 8> key8,
                                          std::span<const uint8_t> text) {
   const size_t pad = DES_BLOCK_SIZE - text.size() % DES_BLOCK_SIZE;
-  std::vector<uint8_t> data(text.begin(), text.end());
+  std::vector<uint8_t> data;
+  data.reserve(text.size() + pad);  // one buffer: no stray copy of the text
+  data.assign(text.begin(), text.end());
   data.resize(text.size() + pad, static_cast<uint8_t>(pad));
 
   des_ctx key{};

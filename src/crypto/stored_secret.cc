@@ -69,6 +69,9 @@ std::optional<std::string> CryptStoredSecret(std::string_view text, std::string_
   // 1. The bytes to work on.
   std::vector<uint8_t> input;
   if (encrypt) {
+    // Room for the padding up front, so no copy of the value is left behind
+    // in a freed buffer.
+    input.reserve(text.size() + kBlock);
     input.assign(text.begin(), text.end());
   } else {
     std::optional<std::vector<uint8_t>> decoded = Base64DecodeStrict(text);
