@@ -1,5 +1,6 @@
 // Key file parsing, errors naming the line, and the process-wide key material.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -123,6 +124,20 @@ TEST(CurrentKeyConfig, UseKeyFileInstallsAndKeepsTheOldOneOnError) {
   ASSERT_TRUE(orlix::UseKeyFile(ORLIX_SAMPLES_DIR "/demo-keys.conf", &error)) << error;
   EXPECT_TRUE(orlix::CurrentKeyConfig()->master_key);
   std::remove(path.c_str());
+}
+
+TEST(CurrentKeyConfig, UnreadableDefaultFileMeansNoKeysAndOneLogLine) {
+  if (access(orlix::kDefaultKeyFilePath, F_OK) == 0) {
+    GTEST_SKIP() << "this machine has a key file at " << orlix::kDefaultKeyFilePath;
+  }
+  orlix::ScopedKeyConfig keep{orlix::KeyConfig{}};
+  orlix::SetCurrentKeyConfig(nullptr);
+  orlix::ScopedLogCapture log;
+  EXPECT_FALSE(orlix::CurrentKeyConfig()->master_key);
+  EXPECT_FALSE(orlix::CurrentKeyConfig()->secret_iv);
+  EXPECT_EQ(log.sink().Lines(),
+            std::vector<std::string>{"key material unavailable: /etc/orlixpde/keys.conf: "
+                                     "cannot open key file"});
 }
 
 }  // namespace
