@@ -26,6 +26,7 @@ constexpr char kUsage[] =
     "                     {\"valid\": bool, \"errors\": [{\"code\": int, \"name\": str,\n"
     "                      \"keyword\": str, \"fatal\": bool}]}\n"
     "  -h, --help         show this help and exit\n"
+    "  --                 end of options (for a PPD whose name starts with '-')\n"
     "\n"
     "Output (without --json): one line per error in the order recorded,\n"
     "  error CODE NAME keyword=KEYWORD fatal|nonfatal\n"
@@ -86,25 +87,28 @@ int Run(int argc, char** argv) {
   const char* path = nullptr;
   std::vector<std::string> names;
   bool json = false;
+  bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+    if (options_done || arg[0] != '-' || arg[1] == '\0') {
+      if (path != nullptr) return UsageError("more than one PPD given: ", arg);
+      path = arg;
+      continue;
+    }
+    if (!std::strcmp(arg, "--")) {
+      options_done = true;
+    } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       std::fputs(kUsage, stdout);
       return 0;
-    }
-    if (!std::strcmp(arg, "--json")) {
+    } else if (!std::strcmp(arg, "--json")) {
       json = true;
     } else if (!std::strcmp(arg, "--pcfilename")) {
       if (i + 1 >= argc) return UsageError("option '--pcfilename' needs a NAME", "");
       names.emplace_back(argv[++i]);
     } else if (!std::strncmp(arg, "--pcfilename=", 13)) {
       names.emplace_back(arg + 13);
-    } else if (arg[0] == '-' && arg[1] != '\0') {
-      return UsageError("unknown option ", arg);
-    } else if (path != nullptr) {
-      return UsageError("more than one PPD given: ", arg);
     } else {
-      path = arg;
+      return UsageError("unknown option ", arg);
     }
   }
   if (path == nullptr) return UsageError("missing PPD file", "");
