@@ -29,8 +29,4 @@ class ScopedDiagnosticCapture {
   std::string* previous_;
 };
 
-// UTF-8 form of a wide (UTF-32) text, independent of the process locale;
-// code points that are not valid become U+FFFD.
-std::string WideToUtf8(std::wstring_view text);
-
 }  // namespace orlix
