@@ -57,6 +57,8 @@ struct RoundTripCase {
   std::size_t data_chunks;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
 class SectionRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(SectionRoundTrip, ReadsBackWhatWasWritten) {
@@ -144,6 +146,8 @@ struct CorruptCase {
   std::string expected_bytes;
   std::string error_line;
 };
+
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 
 class CorruptChunk : public ::testing::TestWithParam<CorruptCase> {};
 
