@@ -90,19 +90,22 @@ std::string FormatBidiDataLines(std::string_view key, const std::vector<std::str
 std::string FormatPpdUpdateMessages(std::string_view key, const std::vector<std::string>& chunks) {
   std::string out;
   std::string line = "PPD:";
-  auto add_item = [&](const std::string& item) {
+  std::string item;
+  auto add_item = [&](std::uint32_t index, std::string_view value) {
+    item.assign(1, ' ');
+    item += ChunkName(key, index);
+    item += '=';
+    item += value;
     if (line.size() + item.size() > kPpdMessageLineLimit) {
       out += line;
       out += '\n';
-      line = "PPD:";
+      line.assign("PPD:");
     }
     line += item;
   };
   std::uint32_t index = 0;
-  for (const std::string& chunk : chunks) {
-    add_item(" " + ChunkName(key, index++) + "=" + chunk);
-  }
-  add_item(" " + ChunkName(key, index) + "=\"\"");
+  for (const std::string& chunk : chunks) add_item(index++, chunk);
+  add_item(index, "\"\"");
   out += line;
   out += '\n';
   return out;
