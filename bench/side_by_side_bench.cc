@@ -1,0 +1,543 @@
+// Our PPD reader, constraint store and section carrier measured beside the
+// libraries a reviewer would compare them with, in one run, printed as one
+// table followed by one "ratio <row> <them>/orlixpde: N" line per row
+// (higher is better for us).
+//
+//   side_by_side_bench [--sample=PPD] [--large=PPD] [benchmark flags]
+//
+// scripts/bench writes the large PPD (bench/make_large_ppd.py) and runs this.
+// Times are CPU time per operation, the median of the repetitions. Heap
+// figures come from counting every malloc/free of this process (below).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+
+#include "constraints/ui_constraints.h"
+#include "ppdx/kav_ppd.h"
+#include "ppdx/ppd_stream.h"
+#include "serverdata/section_chunks.h"
+
+// ---------------------------------------------------------------------------
+// Heap accounting: this executable supplies malloc and friends, forwarding to
+// glibc, so that libcups' allocations are counted as well as ours. The
+// process is single-threaded while measuring.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::size_t g_live_bytes = 0;
+std::size_t g_peak_bytes = 0;
+
+inline void* Counted(void* p) {
+  if (p) {
+    g_live_bytes += malloc_usable_size(p);
+    if (g_live_bytes > g_peak_bytes) g_peak_bytes = g_live_bytes;
+  }
+  return p;
+}
+inline void Uncount(void* p) {
+  if (p) g_live_bytes -= malloc_usable_size(p);
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) noexcept { return Counted(__libc_malloc(n)); }
+void* calloc(size_t n, size_t size) noexcept { return Counted(__libc_calloc(n, size)); }
+void free(void* p) noexcept {
+  Uncount(p);
+  __libc_free(p);
+}
+void* realloc(void* p, size_t n) noexcept {
+  std::size_t before = p ? malloc_usable_size(p) : 0;
+  void* q = __libc_realloc(p, n);
+  if (q || n == 0) g_live_bytes -= before;
+  return Counted(q);
+}
+void* memalign(size_t alignment, size_t n) noexcept { return Counted(__libc_memalign(alignment, n)); }
+void* aligned_alloc(size_t alignment, size_t n) noexcept { return memalign(alignment, n); }
+int posix_memalign(void** out, size_t alignment, size_t n) noexcept {
+  void* p = memalign(alignment, n);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+void* valloc(size_t n) noexcept { return memalign(4096, n); }
+void* pvalloc(size_t n) noexcept { return memalign(4096, (n + 4095) & ~std::size_t{4095}); }
+}
+
+namespace {
+
+struct HeapUse {
+  std::size_t peak = 0;      // most bytes live at once while building
+  std::size_t retained = 0;  // bytes the built model holds
+};
+
+// Heap use of build() and of the object it returns, until the object dies.
+template <class Build>
+HeapUse MeasureHeap(Build build) {
+  malloc_trim(0);
+  std::size_t base = g_live_bytes;
+  g_peak_bytes = base;
+  HeapUse use;
+  {
+    auto built = build();
+    use.retained = g_live_bytes - base;
+    use.peak = g_peak_bytes - base;
+    benchmark::DoNotOptimize(built);
+  }
+  return use;
+}
+
+// ---------------------------------------------------------------------------
+// Inputs.
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string DefaultSamplePath() {
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind("/bench/")) + "/samples/orlix-x7500.ppd";
+}
+
+// Server data as the print server sends it: tray and media lines.
+std::string TrayText(std::size_t count) {
+  std::string out;
+  for (int i = 0; out.size() < count; ++i) {
+    out += "Tray " + std::to_string(i % 97) + "@Letter@Plain@" + std::to_string(i % 500) + "@EMPTY:\n";
+  }
+  out.resize(count);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// libcups side.
+
+struct CupsPPDCloser {
+  void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+};
+using CupsPPD = std::unique_ptr<ppd_file_t, CupsPPDCloser>;
+
+CupsPPD CupsOpen(const std::string& path) {
+  CupsPPD ppd(ppdOpenFile(path.c_str()));
+  if (ppd) ppdMarkDefaults(ppd.get());
+  return ppd;
+}
+
+// ---------------------------------------------------------------------------
+// Our side.
+
+std::unique_ptr<KAVPPD> OurOpen(const std::string& path) {
+  PPDStream::ClearEndOfDocument();
+  return std::make_unique<KAVPPD>(path, KAVPPD::kParseOrphans | KAVPPD::kParseHidden, nullptr);
+}
+
+// One constraint question: would choosing `choice` for `option` conflict?
+// Options carry no '*' here (libcups' form).
+struct Question {
+  std::string option;
+  std::string choice;
+  std::string current;  // the choice marked by default
+};
+
+// Every choice of every vendor popup, as a panel asks while drawing them.
+std::vector<Question> PopupQuestions(ppd_file_t* ppd) {
+  std::vector<Question> out;
+  for (ppd_option_t* o = ppdFirstOption(ppd); o; o = ppdNextOption(ppd)) {
+    if (std::strncmp(o->keyword, "VXOpt", 5) != 0) continue;
+    for (int c = 0; c < o->num_choices; ++c) out.push_back({o->keyword, o->choices[c].choice, o->defchoice});
+  }
+  return out;
+}
+
+bool CupsIsConstrained(ppd_file_t* ppd, const Question& q) {
+  ppdMarkOption(ppd, q.option.c_str(), q.choice.c_str());
+  bool conflict = ppdConflicts(ppd) > 0;
+  ppdMarkOption(ppd, q.option.c_str(), q.current.c_str());
+  return conflict;
+}
+
+// Our constraint store filled from the PPD's lines: every choice of every
+// OpenUI block, every constraint and requires line, the defaults marked.
+// This is the work the parser hands the store while it reads a file.
+std::unique_ptr<UIConstraints> StoreFromLines(std::string_view text) {
+  auto store = std::make_unique<UIConstraints>();
+  std::vector<std::pair<std::string, std::string>> defaults;
+  std::string option;  // "*Key" inside an OpenUI block
+  auto fields = [](std::string_view line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      std::size_t start = i;
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+      if (i > start) out.emplace_back(line.substr(start, i - start));
+    }
+    return out;
+  };
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    std::size_t colon = line.find(':');
+    std::string_view head = line.substr(0, colon);
+    if (head.starts_with("*OpenUI ")) {
+      option = std::string(head.substr(8, head.find('/') - 8));
+    } else if (head.starts_with("*CloseUI")) {
+      option.clear();
+    } else if (!option.empty() && head.starts_with("*Default") && head.substr(8) == option.substr(1)) {
+      std::vector<std::string> f = fields(line.substr(colon + 1));
+      if (!f.empty()) defaults.emplace_back(option, f[0]);
+    } else if (!option.empty() && head.starts_with(option + " ")) {
+      std::string_view rest = head.substr(option.size() + 1);
+      store->KVSInsert(option.c_str(), std::string(rest.substr(0, rest.find('/'))).c_str());
+    } else if (head == "*UIConstraints" || head == "*%KAVUIConstraints" || head == "*%KAVUIRequires") {
+      std::vector<std::string> f = fields(line.substr(colon + 1));
+      if (f.size() < 2) continue;
+      std::string k1 = f[0], o1, k2, o2;
+      std::size_t next = 1;
+      if (f[1][0] != '*') o1 = f[next++];
+      if (next < f.size()) k2 = f[next++];
+      if (next < f.size()) o2 = f[next];
+      if (k2.empty()) continue;
+      store->Add(k1.c_str(), o1.c_str(), k2.c_str(), o2.c_str(), head == "*%KAVUIRequires");
+    }
+  }
+  store->Resolve();
+  for (const auto& [key, value] : defaults) store->UpdateKVCache(key.c_str(), value.c_str());
+  return store;
+}
+
+// ---------------------------------------------------------------------------
+// The benchmarks, registered once the inputs are known.
+
+struct Inputs {
+  std::string sample_path;
+  std::string large_path;
+  std::string sample;
+  std::string large;
+};
+
+std::size_t CountLines(const std::string& bytes) {
+  std::size_t lines = 0;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+    ++lines;
+    ++p;
+  }
+  return lines;
+}
+
+// Every row: three repetitions, the median kept, CPU time in microseconds.
+template <class Fn>
+void Register(const std::string& name, Fn fn) {
+  benchmark::RegisterBenchmark(name.c_str(), fn)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+void RegisterParse(const std::string& row, const std::string& path, const std::string* bytes) {
+  Register(row + "/orlixpde", [path](benchmark::State& state) {
+    for (auto _ : state) {
+      std::unique_ptr<KAVPPD> ppd = OurOpen(path);
+      benchmark::DoNotOptimize(ppd->IsValidPPD());
+    }
+  });
+  Register(row + "/libcups", [path](benchmark::State& state) {
+    for (auto _ : state) {
+      CupsPPD ppd = CupsOpen(path);
+      if (!ppd) state.SkipWithError("libcups cannot read the PPD");
+      benchmark::DoNotOptimize(ppd.get());
+    }
+  });
+  Register(row + "/floor", [bytes](benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(CountLines(*bytes));
+  });
+}
+
+void RegisterConstraints(const std::string& path, const std::string* bytes) {
+  Register("constraint/orlixpde", [path, bytes](benchmark::State& state) {
+    CupsPPD cups = CupsOpen(path);
+    std::vector<Question> questions = PopupQuestions(cups.get());
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const Question& q : questions) keys.emplace_back("*" + q.option, q.choice);
+    std::unique_ptr<UIConstraints> store = StoreFromLines(*bytes);
+    std::size_t next = 0;
+    long constrained = 0;
+    for (auto _ : state) {
+      bool answer = store->IsKVConstrained(keys[next].first.c_str(), keys[next].second.c_str());
+      constrained += answer;
+      if (++next == keys.size()) next = 0;
+    }
+    state.counters["constrained"] = benchmark::Counter(static_cast<double>(constrained),
+                                                       benchmark::Counter::kAvgIterations);
+  });
+  Register("constraint/libcups", [path](benchmark::State& state) {
+    CupsPPD cups = CupsOpen(path);
+    std::vector<Question> questions = PopupQuestions(cups.get());
+    std::size_t next = 0;
+    long constrained = 0;
+    for (auto _ : state) {
+      constrained += CupsIsConstrained(cups.get(), questions[next]);
+      if (++next == questions.size()) next = 0;
+    }
+    state.counters["constrained"] = benchmark::Counter(static_cast<double>(constrained),
+                                                       benchmark::Counter::kAvgIterations);
+  });
+}
+
+constexpr std::size_t kSectionBytes = 1u << 20;
+
+void RegisterSections() {
+  Register("section_encode/orlixpde", [](benchmark::State& state) {
+    const std::string bytes = TrayText(kSectionBytes);
+    for (auto _ : state) {
+      std::string lines = orlix::FormatBidiDataLines("VXTrayInfo", orlix::EncodeSectionChunks(bytes));
+      benchmark::DoNotOptimize(lines);
+    }
+  });
+  Register("section_encode/zlib", [](benchmark::State& state) {
+    const std::string bytes = TrayText(kSectionBytes);
+    std::vector<Bytef> out(compressBound(bytes.size()));
+    for (auto _ : state) {
+      uLongf size = out.size();
+      compress2(out.data(), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 9);
+      benchmark::DoNotOptimize(size);
+    }
+  });
+  Register("section_decode/orlixpde", [](benchmark::State& state) {
+    const std::string text =
+        orlix::FormatBidiDataLines("VXTrayInfo", orlix::EncodeSectionChunks(TrayText(kSectionBytes)));
+    for (auto _ : state) {
+      orlix::SectionReadResult result = orlix::ReadSectionFromText(text, "VXTrayInfo");
+      if (result.bytes.size() != kSectionBytes) state.SkipWithError("section read back wrong");
+      benchmark::DoNotOptimize(result);
+    }
+  });
+  Register("section_decode/zlib", [](benchmark::State& state) {
+    const std::string bytes = TrayText(kSectionBytes);
+    std::vector<Bytef> packed(compressBound(bytes.size()));
+    uLongf packed_size = packed.size();
+    compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 9);
+    std::vector<Bytef> out(bytes.size());
+    for (auto _ : state) {
+      uLongf size = out.size();
+      uncompress(out.data(), &size, packed.data(), packed_size);
+      benchmark::DoNotOptimize(size);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The table.
+
+class CollectingReporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) {
+        std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+        continue;
+      }
+      // Keep the median when there are repetitions, the single run otherwise.
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
+      double ns = run.GetAdjustedCPUTime() * Multiplier(run.time_unit);
+      ns_[name] = ns;
+      for (const auto& [counter, value] : run.counters) counters_[name + ":" + counter] = value;
+      std::fprintf(stderr, ".");  // progress; the table follows at the end
+    }
+  }
+
+  std::optional<double> Ns(const std::string& name) const {
+    auto it = ns_.find(name);
+    if (it == ns_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<double> Counter(const std::string& name) const {
+    auto it = counters_.find(name);
+    if (it == counters_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  static double Multiplier(benchmark::TimeUnit unit) {
+    switch (unit) {
+      case benchmark::kSecond: return 1e9;
+      case benchmark::kMillisecond: return 1e6;
+      case benchmark::kMicrosecond: return 1e3;
+      default: return 1.0;
+    }
+  }
+  std::map<std::string, double> ns_;
+  std::map<std::string, double> counters_;
+};
+
+std::string Time(std::optional<double> ns) {
+  if (!ns) return "-";
+  char text[32];
+  if (*ns >= 1e6) std::snprintf(text, sizeof text, "%.2f ms", *ns / 1e6);
+  else if (*ns >= 1e3) std::snprintf(text, sizeof text, "%.2f us", *ns / 1e3);
+  else std::snprintf(text, sizeof text, "%.1f ns", *ns);
+  return text;
+}
+
+std::string Size(double bytes) {
+  char text[32];
+  if (bytes >= 1e6) std::snprintf(text, sizeof text, "%.2f MB", bytes / 1e6);
+  else std::snprintf(text, sizeof text, "%.1f kB", bytes / 1e3);
+  return text;
+}
+
+struct Row {
+  std::string label;
+  std::string ours;
+  std::string theirs;
+  std::string floor;
+  std::string ratio_name;  // "parse-sample libcups/orlixpde"
+  std::optional<double> ratio;
+};
+
+Row TimeRow(const CollectingReporter& r, const std::string& label, const std::string& name,
+            const std::string& them, bool floor) {
+  Row row{label, Time(r.Ns(name + "/orlixpde")), Time(r.Ns(name + "/" + them)),
+          floor ? Time(r.Ns(name + "/floor")) : "", "", std::nullopt};
+  std::string ratio_row = name;
+  std::replace(ratio_row.begin(), ratio_row.end(), '_', '-');
+  row.ratio_name = ratio_row + " " + them + "/orlixpde";
+  if (r.Ns(name + "/orlixpde") && r.Ns(name + "/" + them)) row.ratio = *r.Ns(name + "/" + them) / *r.Ns(name + "/orlixpde");
+  return row;
+}
+
+void PrintTable(const std::vector<Row>& rows) {
+  std::printf("\n%-44s %-32s %-32s %s\n", "row", "orlixpde", "libcups / zlib", "floor (memchr)");
+  for (const Row& row : rows) {
+    std::printf("%-44s %-32s %-32s %s\n", row.label.c_str(), row.ours.c_str(), row.theirs.c_str(),
+                row.floor.c_str());
+  }
+  std::printf("\n");
+  for (const Row& row : rows) {
+    if (row.ratio) std::printf("ratio %s: %.2f\n", row.ratio_name.c_str(), *row.ratio);
+    else std::printf("ratio %s: not measured\n", row.ratio_name.c_str());
+  }
+}
+
+bool TakeOption(const char* arg, const char* name, std::string& value) {
+  std::size_t n = std::strlen(name);
+  if (std::strncmp(arg, name, n) != 0 || arg[n] != '=') return false;
+  value = arg + n + 1;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Inputs in;
+  in.sample_path = DefaultSamplePath();
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && (TakeOption(argv[i], "--sample", in.sample_path) || TakeOption(argv[i], "--large", in.large_path))) {
+      continue;
+    }
+    if (i > 0 && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) {
+      std::printf("usage: side_by_side_bench [--sample=PPD] [--large=PPD] [--benchmark_...]\n"
+                  "Measures orlixpde beside libcups and zlib; prints one table and ratio lines.\n"
+                  "The large PPD is written by bench/make_large_ppd.py (scripts/bench does it).\n");
+      return 0;
+    }
+    rest.push_back(argv[i]);
+  }
+  int rest_count = static_cast<int>(rest.size());
+  benchmark::Initialize(&rest_count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(rest_count, rest.data())) return 2;
+
+  in.sample = ReadFile(in.sample_path);
+  if (in.sample.empty()) {
+    std::fprintf(stderr, "side_by_side_bench: cannot read %s\n", in.sample_path.c_str());
+    return 2;
+  }
+  if (!in.large_path.empty()) {
+    in.large = ReadFile(in.large_path);
+    if (in.large.empty()) {
+      std::fprintf(stderr, "side_by_side_bench: cannot read %s\n", in.large_path.c_str());
+      return 2;
+    }
+  }
+
+  RegisterParse("parse_sample", in.sample_path, &in.sample);
+  if (!in.large.empty()) {
+    RegisterParse("parse_large", in.large_path, &in.large);
+    RegisterConstraints(in.large_path, &in.large);
+  }
+  RegisterSections();
+
+  CollectingReporter reporter;
+  std::fprintf(stderr, "measuring");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::fprintf(stderr, "\n");
+  benchmark::Shutdown();
+
+  std::vector<Row> rows;
+  rows.push_back(TimeRow(reporter, "parse + model, sample (" + Size(static_cast<double>(in.sample.size())) + ")",
+                         "parse_sample", "libcups", true));
+  if (!in.large.empty()) {
+    rows.push_back(TimeRow(reporter, "parse + model, large (" + Size(static_cast<double>(in.large.size())) + ")",
+                           "parse_large", "libcups", true));
+    Row constraint = TimeRow(reporter, "constraint question, large", "constraint", "libcups", false);
+    if (auto share = reporter.Counter("constraint/orlixpde:constrained")) {
+      constraint.label += " (" + std::to_string(static_cast<int>(*share * 100 + 0.5)) + "% yes)";
+    }
+    rows.push_back(constraint);
+  }
+  rows.push_back(TimeRow(reporter, "section encode, 1 MiB (vs compress2)", "section_encode", "zlib", false));
+  rows.push_back(TimeRow(reporter, "section decode, 1 MiB (vs uncompress)", "section_decode", "zlib", false));
+
+  if (!in.large.empty()) {
+    HeapUse ours = MeasureHeap([&] { return OurOpen(in.large_path); });
+    HeapUse cups = MeasureHeap([&] { return CupsOpen(in.large_path); });
+    double file = static_cast<double>(in.large.size());
+    char text[2][96];
+    std::snprintf(text[0], sizeof text[0], "%s (%.1fx), kept %s", Size(static_cast<double>(ours.peak)).c_str(),
+                  static_cast<double>(ours.peak) / file, Size(static_cast<double>(ours.retained)).c_str());
+    std::snprintf(text[1], sizeof text[1], "%s (%.1fx), kept %s", Size(static_cast<double>(cups.peak)).c_str(),
+                  static_cast<double>(cups.peak) / file, Size(static_cast<double>(cups.retained)).c_str());
+    Row memory{"peak heap, large model (x file size)", text[0], text[1], "", "memory libcups/orlixpde",
+               static_cast<double>(cups.peak) / static_cast<double>(std::max<std::size_t>(ours.peak, 1))};
+    rows.push_back(memory);
+  }
+  PrintTable(rows);
+  return 0;
+}
+#pragma GCC diagnostic pop
