@@ -348,10 +348,11 @@ void RegisterSections() {
     std::vector<Bytef> packed(compressBound(bytes.size()));
     uLongf packed_size = packed.size();
     compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 9);
-    std::vector<Bytef> out(bytes.size());
+    // Into a fresh buffer each time, as our reader returns a new string.
     for (auto _ : state) {
-      uLongf size = out.size();
-      uncompress(out.data(), &size, packed.data(), packed_size);
+      auto out = std::make_unique_for_overwrite<Bytef[]>(bytes.size());
+      uLongf size = bytes.size();
+      uncompress(out.get(), &size, packed.data(), packed_size);
       benchmark::DoNotOptimize(size);
     }
   });

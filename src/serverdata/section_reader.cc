@@ -1,7 +1,8 @@
 // Reading side of the section chunk encoding: find each chunk, check and
-// decode its Base64, inflate into a block that grows by the fixed rule.
-#include <cups/cups.h>
-
+// decode its Base64, inflate into one block that grows as the output does.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -16,8 +17,8 @@ namespace orlix {
 namespace {
 
 constexpr std::size_t kFirstBlockBytes = 256;
-constexpr std::size_t kDoublingLimit = 2048;
-constexpr std::size_t kGrowthStep = 2048;
+static_assert((kMaxSectionBytes & (kMaxSectionBytes - 1)) == 0 && kMaxSectionBytes % kFirstBlockBytes == 0,
+              "doubling from the first block must land on the limit");
 
 void WriteInflateError(int code, const char* message) {
   char line[320];
@@ -26,15 +27,20 @@ void WriteInflateError(int code, const char* message) {
   WriteDiagnostic(line);
 }
 
-bool IsBase64Symbol(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
-}
+// Six-bit value of each Base64 symbol (standard alphabet), -1 for others.
+constexpr std::array<std::int8_t, 256> kBase64Values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+  return values;
+}();
+
+bool IsBase64Symbol(char c) { return kBase64Values[static_cast<unsigned char>(c)] >= 0; }
 
 // Inflates chunk after chunk into one output block. The block starts at 256
-// bytes, doubles below 2048 and then grows by 2048, never past 16 MiB.
-// (std::string keeps its own capacity geometric, so the fixed steps cost no
-// quadratic copying.)
+// bytes and doubles, up to exactly 16 MiB (a power of two), so inflate gets
+// large windows and a big section costs few calls and copies.
 class SectionInflater {
  public:
   enum class Step { kMore, kStreamEnd, kCapped, kError, kOutOfMemory };
@@ -90,8 +96,8 @@ class SectionInflater {
  private:
   Step Grow() {
     std::size_t size = out_.size();
-    std::size_t next = size < kDoublingLimit ? size * 2 : size + kGrowthStep;
-    if (next > kMaxSectionBytes) return Step::kCapped;
+    if (size >= kMaxSectionBytes) return Step::kCapped;
+    std::size_t next = std::min(size * 2, kMaxSectionBytes);
     try {
       out_.resize(next);
     } catch (const std::bad_alloc&) {
@@ -106,17 +112,16 @@ class SectionInflater {
 };
 
 // For every chunk index, the first line of the text that contains the chunk
-// name, and where in that line the value starts. Built in one pass, so a
-// section of many chunks is not found by rescanning the text per chunk.
+// name, and where in that line the value starts. Built in one pass over the
+// occurrences of the key (the key has no line break, so each occurrence lies
+// within one line), so a section of many chunks is not found by rescanning
+// the text per chunk, and lines without the key cost only the search.
 class ChunkLineIndex {
  public:
   ChunkLineIndex(std::string_view text, std::string_view key) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find_first_of("\r\n", start);
-      if (end == std::string_view::npos) end = text.size();
-      IndexLine(text.substr(start, end - start), key);
-      start = end + 1;
+    if (key.find_first_of("\r\n") != std::string_view::npos) return;  // can lie on no line
+    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+      IndexOccurrence(text, at + key.size());
     }
   }
 
@@ -127,24 +132,35 @@ class ChunkLineIndex {
   }
 
  private:
-  // Every occurrence of the key followed by the "%04x" text of an index is
-  // an occurrence of that chunk's name; the first one in the first line wins.
-  void IndexLine(std::string_view line, std::string_view key) {
-    for (std::size_t at = line.find(key); at != std::string_view::npos; at = line.find(key, at + 1)) {
-      std::size_t digits = at + key.size();
-      std::uint32_t index = 0;
-      for (std::size_t n = 1; n <= 8 && digits + n <= line.size(); ++n) {
-        char c = line[digits + n - 1];
-        int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (nibble < 0) break;
-        index = index * 16 + static_cast<std::uint32_t>(nibble);
-        // "%04x" prints 4 digits, or more without a leading zero.
-        bool canonical = n == 4 || (n > 4 && line[digits] != '0');
-        if (!canonical) continue;
-        std::size_t value_at = std::min(digits + n + 2, line.size());
-        std::string_view value = line.substr(value_at, kMaxChunkValueChars);
-        values_.emplace(index, value);
-      }
+  // The first LF or CR in [from, limit), or limit.
+  static std::size_t LineBreak(std::string_view text, std::size_t from, std::size_t limit) {
+    const char* begin = text.data() + from;
+    std::size_t length = limit - from;
+    const void* lf = std::memchr(begin, '\n', length);
+    const void* cr = std::memchr(begin, '\r', length);
+    std::size_t end = limit;
+    if (lf) end = std::min(end, static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()));
+    if (cr) end = std::min(end, static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()));
+    return end;
+  }
+
+  // An occurrence of the key followed by the "%04x" text of an index is an
+  // occurrence of that chunk's name; the first one in the text wins.
+  void IndexOccurrence(std::string_view text, std::size_t digits) {
+    // Nothing past the digits, the ": " and the longest value is looked at.
+    std::size_t window = std::min(text.size(), digits + 8 + 2 + kMaxChunkValueChars);
+    std::size_t line_end = LineBreak(text, digits, window);
+    std::uint32_t index = 0;
+    for (std::size_t n = 1; n <= 8 && digits + n <= line_end; ++n) {
+      char c = text[digits + n - 1];
+      int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (nibble < 0) break;
+      index = index * 16 + static_cast<std::uint32_t>(nibble);
+      // "%04x" prints 4 digits, or more without a leading zero.
+      bool canonical = n == 4 || (n > 4 && text[digits] != '0');
+      if (!canonical) continue;
+      std::size_t value_at = std::min(digits + n + 2, line_end);
+      values_.emplace(index, text.substr(value_at, std::min(line_end - value_at, kMaxChunkValueChars)));
     }
   }
 
@@ -166,14 +182,20 @@ bool DecodeChunkValue(std::string_view value, std::string& out) {
   if (expected > kMaxDecodedChunkBytes) return false;
   if (expected == 0) return true;
 
-  char in[kMaxChunkValueChars + 1];
-  std::memcpy(in, value.data(), value.size());
-  in[value.size()] = '\0';
-  char decoded[kMaxDecodedChunkBytes + 1];  // libcups keeps one byte for a NUL
-  int length = sizeof decoded;
-  httpDecode64_2(decoded, &length, in);
-  if (length < 0 || static_cast<std::size_t>(length) != expected) return false;
-  out.assign(decoded, static_cast<std::size_t>(length));
+  // The symbols are checked above, so a table decode is all that is left:
+  // every symbol gives six bits, the bits of an incomplete last byte drop.
+  out.resize(expected);
+  std::uint32_t bits = 0;
+  int pending = 0;
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < symbols; ++i) {
+    bits = (bits << 6) | kBase64Values[static_cast<unsigned char>(value[i])];
+    pending += 6;
+    if (pending >= 8) {
+      pending -= 8;
+      out[written++] = static_cast<char>((bits >> pending) & 0xFF);
+    }
+  }
   return true;
 }
 

@@ -129,6 +129,41 @@ TEST(SectionText, AcceptsCrLfAndLoneCr) {
   }
 }
 
+TEST(SectionText, ChunkNamesAnywhereInALineAndSizesAroundEveryBlockStep) {
+  // The name may follow other text on its line; the value ends at the line.
+  std::string chunk0 = EncodeLines("K", "abc");
+  std::string shifted = "note: K" + chunk0.substr(1, chunk0.find('\n')) + "junk K0001: \r";
+  EXPECT_EQ(stringReadData(shifted, "K", nullptr), "abc");
+  // The output block grows while inflating: sizes on both sides of its steps.
+  // (A key as short as "K" would meet its own chunk names inside the Base64
+  // of a large section; real keys are long.)
+  for (std::size_t size : {255u, 256u, 257u, 2047u, 2048u, 2049u, 4097u, (1u << 20) + 1}) {
+    std::string bytes = NoiseBytes(size, static_cast<unsigned>(size));
+    EXPECT_TRUE(stringReadData(EncodeLines("TrayInfo", bytes), "TrayInfo", nullptr) == bytes) << size;
+  }
+}
+
+// Our decoding of chunk values agrees with libcups' Base64 decoder on every
+// length a chunk can have, padded and unpadded.
+TEST(SectionText, ChunkValuesDecodeAsLibcupsDecodesThem) {
+  for (std::size_t length = 0; length <= orlix::kMaxDecodedChunkBytes; ++length) {
+    std::string bytes = NoiseBytes(length, static_cast<unsigned>(length) + 100);
+    char encoded[256];
+    httpEncode64_2(encoded, sizeof encoded, bytes.data(), static_cast<int>(length));
+    std::string padded = encoded;
+    std::string unpadded = padded.substr(0, padded.find('='));
+    for (const std::string& value : {padded, unpadded}) {
+      char decoded[orlix::kMaxDecodedChunkBytes + 1];
+      int decoded_length = sizeof decoded;
+      httpDecode64_2(decoded, &decoded_length, value.c_str());
+      std::string ours;
+      ASSERT_TRUE(orlix::DecodeChunkValue(value + "  ", ours)) << value;
+      EXPECT_TRUE(ours == std::string(decoded, static_cast<std::size_t>(decoded_length))) << value;
+      EXPECT_TRUE(ours == bytes) << value;
+    }
+  }
+}
+
 TEST(SectionText, MissingEmptyAndNullInputs) {
   std::size_t count = 5;
   EXPECT_EQ(stringReadData("Other0000: eNrLSM3JyQcABiwCFQ==\n", "TonerInfo", &count), "");
