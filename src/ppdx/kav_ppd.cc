@@ -46,10 +46,9 @@ void KAVPPD::Build() {
   // The model lists (constraint store, pages, groups, controls) are created
   // here, before the parse fills them.
   if (GetFileSpec() != nullptr) Parse();
-  // After the parse: the administrator customization is decoded from the
-  // collected DMT lines once the server-data section reader exists (until
-  // then it stays null), the job-note preferences are read, and empty page,
-  // group and control lists are reported (non-fatal).
+  if (!dmt_injection_.empty()) ReadCustXmlData();
+  // Then the job-note preferences are read, and empty page, group and
+  // control lists are reported (non-fatal).
 }
 
 void KAVPPD::FinishParse() {
