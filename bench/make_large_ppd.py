@@ -20,6 +20,7 @@ import argparse
 import sys
 
 PAGES = 20
+PANES = 60
 GROUPS = 240
 POPUPS = 1600
 POPUP_CHOICES = 8
@@ -66,20 +67,22 @@ def header(out):
 
 
 def layout(out):
+    # Pages hold scroll panes, scroll panes hold the roll-downs that hold
+    # the controls.
     for p in range(PAGES):
         out.append(f'*%KAVPropPage NPPage{p}/Property Page {p}: True')
     out.append('*%KAVGroupName NPVXNotes/Job Notes: True')
     out.append('*%KAVGroupName NPPaperSource/Paper Source: True')
-    out.append(f'*%KAVParent NPVXNotes/NPPage0: True|Scrollpane')
-    out.append(f'*%KAVParent NPPaperSource/NPPage1: True|Scrollpane')
+    for s in range(PANES):
+        out.append(f'*%KAVGroupName NPPane{s}/Settings Pane {s}: True')
     for g in range(GROUPS):
         out.append(f'*%KAVGroupName NPGroup{g}/Settings Group {g}: True')
+    for s in range(PANES):
+        out.append(f'*%KAVParent NPPane{s}/NPPage{s % PAGES}: True|Scrollpane')
+    out.append('*%KAVParent NPVXNotes/NPPane0: True|Rolldown')
+    out.append('*%KAVParent NPPaperSource/NPPane1: True|Rolldown')
     for g in range(GROUPS):
-        # Every fourth group is a roll-down inside the scroll pane before it.
-        if g % 4 == 3:
-            out.append(f'*%KAVParent NPGroup{g}/NPGroup{g - 1}: True|Rolldown')
-        else:
-            out.append(f'*%KAVParent NPGroup{g}/NPPage{g % PAGES}: True|Scrollpane')
+        out.append(f'*%KAVParent NPGroup{g}/NPPane{g % PANES}: True|Rolldown')
     out.append('*%KAVSubGroupName NPPopupAccounting/Accounting')
 
 
@@ -159,14 +162,14 @@ def int_range(out, i, unit):
     kw = '*%KAVUnitRange' if unit else '*%KAVRange'
     block_head(out, key, (i * 5) % GROUPS)
     out.append(f'{kw} {key}/Count Setting {i}: (1;{100 + i};1;{1 + i % 50}) '
-               f'"userdict /{key[1:]} %d put"')
+               f'"userdict /{key[1:]} <{key}> put"')
 
 
 def float_range(out, i):
     key = f'*VXFloat{i}'
     block_head(out, key, (i * 7) % GROUPS)
     out.append(f'*%KAVFloatRange {key}/Adjustment {i}: (0.5;{2 + i % 10}.0;0.25;1.0) '
-               f'"userdict /{key[1:]} %f put"')
+               f'"userdict /{key[1:]} <{key}> put"')
 
 
 def block_note(out, i):
@@ -175,16 +178,16 @@ def block_note(out, i):
              'Password|Encrypt|AlwaysDisplay', 'Decimal|Negative', 'UTF8|MultiSpace|NoComma',
              'AESEncrypt|Password|LengthReq', 'PopupJN|Remembered|Alpha']
     block_head(out, key, (i * 11) % GROUPS)
-    out.append(f'*%KAVJobNote {key}/Job Note {i}: {16 + i % 48}|{flags[i % len(flags)]}')
+    out.append(f'*%KAVJobNote {key}/Job Note {i}: "{16 + i % 48}|{flags[i % len(flags)]}"')
     if i % 2 == 0:
         out.append(f'*%Default{key[1:]}: "Note text {i}"')
-    out.append(f'*%{key[1:]}: "({key[1:]}) (%s) VXSetNote"')
+    out.append(f'*%{key[1:]}: "/{key[1:]} (<{key}>) def"')
 
 
 def loose_note(out, i):
     key = f'*VXLooseNote{i}'
-    out.append(f'*%KAVJobNote {key}/Instruction {i}: {32 + i % 32}|Alpha|Numeric|Space')
-    out.append(f'*%{key[1:]}: "({key[1:]}) (%s) VXSetNote"')
+    out.append(f'*%KAVJobNote {key}/Instruction {i}: "{32 + i % 32}|Alpha|Numeric|Space"')
+    out.append(f'*%{key[1:]}: "/{key[1:]} (<{key}>) def"')
 
 
 def special(out, i):
