@@ -1,0 +1,47 @@
+// KeyConstraintTree: every constraint triggered by one option key, by the
+// trigger's choice, with the lists that have been switched off set aside.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "constraints/item_constraint_list.h"
+
+class KeyConstraintTree {
+ public:
+  using PairSet = std::set<KVPair>;
+
+  explicit KeyConstraintTree(long key) : key_(key) {}
+  KeyConstraintTree(const KeyConstraintTree&) = delete;
+  KeyConstraintTree& operator=(const KeyConstraintTree&) = delete;
+  virtual ~KeyConstraintTree() = default;
+
+  // Appends item to the list of trigger value; creates the list on first use.
+  // A list that was switched off wholesale (null entry) takes nothing.
+  void insert(long value, const KVPair& item);
+
+  // A new list (owner value) with the items of the active entry for value,
+  // or of every active entry in ascending order when value is -1.
+  ItemConstraintList GetItemConstraintList(long value) const;
+
+  // Switch off the constraints of trigger value (-1: every trigger value):
+  // all of them when key2 < 0, returning them, else only those on key2 with
+  // value2 (-1: any value), returning nothing. The old lists are set aside.
+  PairSet DisableConstraints(long value, long key2, long value2);
+  // Restore what DisableConstraints set aside, with the same patterns;
+  // returns the restored items when key2 < 0.
+  PairSet EnableConstraints(long value, long key2, long value2);
+
+  long key() const { return key_; }
+  // The active list of exactly this trigger value, or null when there is
+  // none or it is switched off.
+  const ItemConstraintList* FindActive(long value) const;
+
+ private:
+  using ListMap = std::map<long, std::unique_ptr<ItemConstraintList>>;
+
+  long key_;
+  ListMap active_;
+  ListMap disabled_;
+};

@@ -1,0 +1,23 @@
+// KeyForest: the choices of each option key, by index.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "constraints/kv_cache.h"
+
+class KeyForest {
+ public:
+  using Choices = std::vector<long>;
+
+  // Appends value to the key's choices (duplicates are kept).
+  void insert(long key, long value);
+  // The key's choices in insertion order, or null for an unknown key.
+  const Choices* GetItems(long key) const;
+  // Every (key, value) pair, keys ascending, values in insertion order.
+  KVCache GetKeys() const;
+  void clear() { choices_.clear(); }
+
+ private:
+  std::map<long, Choices> choices_;
+};

@@ -1,0 +1,115 @@
+// UIConstraints: fills the index and the forests, and answers questions.
+#include "constraints/ui_constraints.h"
+
+namespace {
+
+const char* OrEmpty(const char* s) { return s == nullptr ? "" : s; }
+
+}  // namespace
+
+UIConstraints::~UIConstraints() {
+  engine_.reset();  // it points into the members below
+}
+
+void UIConstraints::Add(const char* key1, const char* value1, const char* key2,
+                        const char* value2, bool requirement) {
+  if (key1 == nullptr || key2 == nullptr) return;
+  long k1 = strings_.Insert(key1);
+  long v1 = strings_.Insert(OrEmpty(value1));
+  long k2 = strings_.Insert(key2);
+  long v2 = strings_.Insert(OrEmpty(value2));
+  if (*OrEmpty(value1) != '\0' && *OrEmpty(value2) != '\0') {
+    ConstraintForest& forest = requirement ? requires_ : constraints_;
+    forest.insert(k1, v1, k2, v2,
+                  requirement ? ConstraintType::kRequires : ConstraintType::kConstraint);
+    return;
+  }
+  specials_.push_back(SpecialConstraint{k1, v1, k2, v2, requirement});
+}
+
+void UIConstraints::KVSInsert(const char* key, const char* value) {
+  if (key == nullptr || value == nullptr) return;
+  long k = strings_.Insert(key);
+  long v = strings_.Insert(value);
+  KVSInsert(k, v);
+}
+
+void UIConstraints::KVSInsert(long key, long value) { keys_.insert(key, value); }
+
+void UIConstraints::UpdateKVCache(const char* key, const char* value) {
+  if (key == nullptr || value == nullptr) return;
+  long k = strings_.Insert(key);
+  long v = strings_.Insert(value);
+  UpdateKVCache(k, v);
+}
+
+void UIConstraints::UpdateKVCache(long key, long value) { current_.Insert(key, value); }
+
+void UIConstraints::Resolve() {
+  long empty = strings_.Find("");
+  if (empty < 0) return;  // no line left a choice out
+  long none = strings_.Insert("None");
+  long falseChoice = strings_.Insert("False");
+  auto expandable = [&](long choice) { return choice != none && choice != falseChoice; };
+  static const KeyForest::Choices kNoChoices;
+  auto choicesOf = [&](long key) -> const KeyForest::Choices& {
+    const KeyForest::Choices* choices = keys_.GetItems(key);
+    return choices == nullptr ? kNoChoices : *choices;
+  };
+
+  for (const SpecialConstraint& special : specials_) {
+    ConstraintForest& forest = special.requirement ? requires_ : constraints_;
+    ConstraintType type =
+        special.requirement ? ConstraintType::kRequires : ConstraintType::kConstraint;
+    bool anyValue1 = special.value1 == empty;
+    bool anyValue2 = special.value2 == empty;
+    const KeyForest::Choices& choices1 = choicesOf(special.key1);
+    const KeyForest::Choices& choices2 = choicesOf(special.key2);
+    if (anyValue1 && anyValue2) {
+      for (long a : choices1) {
+        if (!expandable(a)) continue;
+        for (long b : choices2) {
+          if (expandable(b)) forest.insert(special.key1, a, special.key2, b, type);
+        }
+      }
+    } else if (anyValue1) {
+      for (long a : choices1) {
+        if (expandable(a)) forest.insert(special.key1, a, special.key2, special.value2, type);
+      }
+    } else if (anyValue2) {
+      for (long b : choices2) {
+        if (expandable(b)) forest.insert(special.key1, special.value1, special.key2, b, type);
+      }
+    }
+  }
+  specials_.clear();
+}
+
+bool UIConstraints::IsKVConstrained(const char* key, const char* value) {
+  if (key == nullptr || value == nullptr) return false;
+  long k = strings_.Find(key);
+  long v = strings_.Find(value);
+  // An unknown choice would otherwise become the -1 "any value" pattern and
+  // ask about every choice of the key at once.
+  if (k < 0 || v < 0) return false;
+  return IsKVConstrained(k, v);
+}
+
+bool UIConstraints::IsKVConstrained(long key, long value) {
+  KVCache delta;
+  delta.Insert(key, value);
+  return !ValidateDelta(delta);
+}
+
+bool UIConstraints::ValidateDelta(const KVCache& delta) {
+  // The same verdict as an empty Test(delta).conflicts, without building
+  // the alternatives.
+  return !Engine().HasConflict(&delta);
+}
+
+ConstraintsEngine& UIConstraints::Engine() {
+  if (!engine_) {
+    engine_ = std::make_unique<ConstraintsEngine>(&current_, &constraints_, &keys_, nullptr);
+  }
+  return *engine_;
+}
