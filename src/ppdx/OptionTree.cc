@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ppdx/PPDXErrorCodes.h"
+
 namespace orlix {
 
 PPDXProperty* OptionTree::AddProperty(std::unique_ptr<PPDXProperty> page) {
@@ -28,15 +30,15 @@ PPDXControl* OptionTree::SetupControl(PPDXGroup* group, std::unique_ptr<PPDXCont
   return raw;
 }
 
-const GroupName* OptionTree::FindGroupName(const char* keyword) const {
+const GroupNameRecord* OptionTree::FindGroupName(const char* keyword) const {
   if (!keyword) return nullptr;
-  for (const GroupName& g : groupNames_)
+  for (const GroupNameRecord& g : groupNames_)
     if (g.keyword == keyword) return &g;
   return nullptr;
 }
 
 PPDXGroup* OptionTree::FindAndCreateParent(const char* keyword) {
-  const GroupName* record = FindGroupName(keyword);
+  const GroupNameRecord* record = FindGroupName(keyword);
   if (!record) return nullptr;
   if (PPDXGroup* existing = groups_.Find(keyword, true)) return existing;
   return AddGroup(std::make_unique<PPDXGroup>(record->keyword.c_str(), record->displayName,
@@ -45,7 +47,7 @@ PPDXGroup* OptionTree::FindAndCreateParent(const char* keyword) {
 
 void OptionTree::CollectOrphanGroups() {
   if (!ParseOrphans()) return;
-  for (const GroupName& g : groupNames_)
+  for (const GroupNameRecord& g : groupNames_)
     if (!groups_.Find(g.keyword.c_str(), true))
       AddGroup(std::make_unique<PPDXGroup>(g.keyword.c_str(), g.displayName, g.visible));
 }

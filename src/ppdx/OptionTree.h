@@ -2,7 +2,9 @@
 // owns every element; the collections it hands out only point at them.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,11 @@
 #include "ppdx/PPDObjects/PPDXGroup.h"
 #include "ppdx/PPDObjects/PPDXGroups.h"
 #include "ppdx/PPDObjects/PPDXShortcuts.h"
-#include "ppdx/PPDXErrorCodes.h"
+#include "ppdx/ModelErrorSink.h"
+#include "ppdx/PPDObjects/Controls/PPDXPopupControl.h"
+
+class TextConverter;
+class UIConstraints;
 
 namespace orlix {
 
@@ -55,8 +61,8 @@ class OptionTree {
                             bool parentRequired);
 
   // Group names declared by *%KAVGroupName, kept while parsing.
-  void AddGroupName(GroupName record) { groupNames_.push_back(std::move(record)); }
-  const GroupName* FindGroupName(const char* keyword) const;
+  void AddGroupName(GroupNameRecord record) { groupNames_.push_back(std::move(record)); }
+  const GroupNameRecord* FindGroupName(const char* keyword) const;
   // The existing group named `keyword`, or a new one made from its group
   // name; null when no group name declares it.
   PPDXGroup* FindAndCreateParent(const char* keyword);
@@ -78,6 +84,34 @@ class OptionTree {
   // Links elements rebuilt from stored settings to their parents by keyword.
   void ResolveHeirarchy();
 
+  // The constraint store the controls report to (not owned).
+  UIConstraints* GetUIConstraints() const { return store_; }
+  void SetUIConstraints(UIConstraints* store) { store_ = store; }
+
+  // Value access by keyword, for presets and stored settings. Keys are
+  // control keywords with their '*', at most 40 characters, found exactly
+  // among the controls the display options show.
+  PPDXControl* GetPPDXControlForKey(const char* key);
+  std::optional<std::string> CopyValueForKey(const char* key);
+  void SetValueForKey(const char* key, const std::string& value);
+  // Keyword -> preset value of every shown control that has one.
+  std::map<std::string, std::string> CopyAllValues();
+  // Sets every shown control with an entry, installable options excepted.
+  void SetAllValues(const std::map<std::string, std::string>& values);
+  // Whether choosing `option` for `keyword` collides with the current
+  // choices. "SameAsPageSize" print sizes are asked as the page size they
+  // stand for (CustomPrintSize when a custom page size was chosen).
+  bool IsKVConstrained(const char* keyword, const char* option, bool customPageSizeChosen = false);
+
+  // Creates a popup from server data in the group `groupKeyword`; null
+  // without group keyword, display name or converter.
+  PPDXPopupControl* PPDCreatePopupMenu(const char* groupKeyword, const char* keyword,
+                                       const char* displayName, PopupItemList items,
+                                       const char* defaultKeyword, TextConverter* converter);
+  // Replaces the choices of an existing popup; false when it is no popup.
+  bool PPDReconcilePopupMenu(const char* keyword, const char* displayName, PopupItemList items,
+                             const char* defaultKeyword);
+
   // Adopts an element made elsewhere (restoring from settings).
   void Adopt(std::unique_ptr<PPDXElement> element) { owned_.push_back(std::move(element)); }
 
@@ -88,6 +122,7 @@ class OptionTree {
 
   uint32_t parseOptions_;
   ModelErrorSink* errors_;  // not owned
+  UIConstraints* store_ = nullptr;  // not owned
   // Declared first so that it is destroyed last: the collections below only
   // point into it.
   std::vector<std::unique_ptr<PPDXElement>> owned_;
@@ -95,7 +130,7 @@ class OptionTree {
   PPDXGroups groups_;
   PPDXControls controls_;
   PPDXShortcuts shortcuts_;
-  std::vector<GroupName> groupNames_;
+  std::vector<GroupNameRecord> groupNames_;
   std::vector<std::string> shortcutKeywords_;
   bool insideInstallable_ = false;
   PPDXRollDown* installable_ = nullptr;

@@ -35,11 +35,3 @@ enum PPDErrCode : int16_t {
   PPDErr_SubGroupNameParsing = 37,
 };
 
-namespace orlix {
-// Where the option tree reports the errors it finds while it is built.
-class ModelErrorSink {
- public:
-  virtual ~ModelErrorSink() = default;
-  virtual void AddModelError(int16_t code, const char* keyword, bool fatal) = 0;
-};
-}  // namespace orlix

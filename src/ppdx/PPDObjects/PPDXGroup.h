@@ -51,9 +51,11 @@ class PPDXProperty : public PPDXElement {
   bool showInApp_;
 };
 
+namespace orlix {
 // One *%KAVGroupName line, kept while the PPD is parsed.
-struct GroupName {
+struct GroupNameRecord {
   std::string keyword;
   std::string displayName;
   bool visible = false;
 };
+}  // namespace orlix
