@@ -1,19 +1,16 @@
 #include "ppdx/ModelOptions.h"
 
+#include "ppdx/kav_ppd.h"
+
+// The display options and the extension level are the model's class-wide
+// values; these functions are the short way to them for the model's parts.
 namespace orlix {
-namespace {
-int gDisplayOptions = 0;
-uint32_t gExtensionsSupport = 0xFFFFFFFFu;
-}  // namespace
 
-int DisplayOptions() { return gDisplayOptions; }
-void SetDisplayOptions(int options) { gDisplayOptions = options; }
-uint32_t ExtensionsSupport() { return gExtensionsSupport; }
-void SetExtensionsSupport(uint32_t level) { gExtensionsSupport = level; }
+int DisplayOptions() { return static_cast<int>(KAVPPD::Options()); }
+void SetDisplayOptions(int options) { KAVPPD::Options(static_cast<uint32_t>(options)); }
+uint32_t ExtensionsSupport() { return KAVPPD::ExtensionsSupport(); }
+void SetExtensionsSupport(uint32_t level) { KAVPPD::ExtensionsSupport(level); }
 
-}  // namespace orlix
-
-namespace orlix {
 namespace {
 int gUTF8Version = 0;
 }  // namespace

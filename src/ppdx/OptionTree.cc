@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ppdx/PPDXErrorCodes.h"
+#include "ppdx/ppdx_errors.h"
 
 namespace orlix {
 
@@ -52,8 +52,7 @@ void OptionTree::CollectOrphanGroups() {
       AddGroup(std::make_unique<PPDXGroup>(g.keyword.c_str(), g.displayName, g.visible));
 }
 
-void OptionTree::OpenInstallableOptions(std::string displayName) {
-  insideInstallable_ = true;
+void OptionTree::CreateInstallableRollDown(std::string displayName) {
   if (installable_) return;
   installable_ = AddGroup(std::make_unique<PPDXRollDown>("InstallableOptions", std::move(displayName), true));
 }

@@ -70,8 +70,14 @@ class OptionTree {
   void CollectOrphanGroups();
   void EmptyGroupNames() { groupNames_.clear(); }
 
-  // *OpenGroup / *CloseGroup InstallableOptions.
-  void OpenInstallableOptions(std::string displayName);
+  // *OpenGroup / *CloseGroup InstallableOptions: the roll-down is made
+  // once; controls declared inside without a group of their own go into it.
+  void CreateInstallableRollDown(std::string displayName);
+  void SetInsideInstallableOptions(bool inside) { insideInstallable_ = inside; }
+  void OpenInstallableOptions(std::string displayName) {
+    CreateInstallableRollDown(std::move(displayName));
+    insideInstallable_ = true;
+  }
   void CloseInstallableOptions() { insideInstallable_ = false; }
   bool InsideInstallableOptions() const { return insideInstallable_; }
   PPDXRollDown* InstallableRollDown() const { return installable_; }
