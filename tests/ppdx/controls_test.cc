@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "crypto/key_config.h"
 #include "ppdx/PPDObjects/Controls/PPDXBooleanControl.h"
 #include "ppdx/PPDObjects/Controls/PPDXCustomPageSizeControl.h"
 #include "ppdx/PPDObjects/Controls/PPDXFloatRangeControl.h"
@@ -260,6 +261,28 @@ TEST(JobNoteTest, DisplayIgnoresParentAndPresetsNeverClear) {
   EXPECT_TRUE(!preset || *preset != "secret");
   hidden.ResetToDefaultValue();
   EXPECT_STREQ(hidden.GetNotes(), "init");
+}
+
+TEST(JobNoteTest, PresetValuesAreEncrypted) {
+  std::string error;
+  auto keys = orlix::KeyConfig::Load(ORLIX_SAMPLES_DIR "/demo-keys.conf", &error);
+  ASSERT_TRUE(keys) << error;
+  orlix::ScopedKeyConfig scoped(*keys);
+  PPDXJobNote note = Note("*VXDeptPassword", "");
+  note.SetCurrentControlWithCFString("s3cret");
+  std::optional<std::string> stored = note.CopyPresetValueString();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->find("s3cret"), std::string::npos);
+  EXPECT_EQ(*stored, *note.CopyPresetValueString());  // fixed vector and salt
+  PPDXJobNote other = Note("*VXDeptPassword", "");
+  other.SetPresetValueString(*stored);
+  EXPECT_STREQ(other.GetNotes(), "s3cret");
+  other.SetPresetValueString("not base64!");
+  EXPECT_EQ(other.GetNotes(), nullptr);
+  // Server-supplied colour names are stored as they are.
+  PPDXJobNote colour = Note("*VXSimulation", "");
+  colour.SetPresetValueString("SWOP");
+  EXPECT_STREQ(colour.GetNotes(), "SWOP");
 }
 
 }  // namespace
