@@ -93,7 +93,7 @@ void KAVPPD::CreateInstallableOptionsGroup(const char* translation) {
 }
 
 void KAVPPD::LanguageChanged() {
-  converter_ = std::make_unique<TextConverter>(LanguageEncoding(), LanguageVersion());
+  converter_ = std::make_unique<TextConverter>(static_cast<const PPDX&>(*this));
   if (vendor_) vendor_->SetTextConverter(converter_.get());
 }
 
