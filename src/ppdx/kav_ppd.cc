@@ -3,12 +3,29 @@
 
 #include <cstring>
 
+#include "constraints/ui_constraints.h"
+#include "ppdx/OptionTree.h"
+#include "ppdx/PopupJobNotePrefs.h"
+#include "ppdx/TextConverter.h"
+#include "ppdx/VendorKeywords.h"
 #include "util/host_application.h"
 
 namespace {
 
 uint32_t g_display_options = 0;
 uint32_t g_extensions_support = 0xFFFFFFFFu;
+
+// Errors the option tree finds go to the model's error list.
+class ErrorListSink : public orlix::ModelErrorSink {
+ public:
+  explicit ErrorListSink(PPDX& model) : model_(model) {}
+  void AddModelError(int16_t code, const char* keyword, bool fatal) override {
+    if (PPDXErrors* errors = model_.GetErrors()) errors->Add(code, fatal, CString(keyword ? keyword : ""));
+  }
+
+ private:
+  PPDX& model_;
+};
 
 }  // namespace
 
@@ -43,20 +60,74 @@ uint32_t KAVPPD::ExtensionsSupport() { return g_extensions_support; }
 void KAVPPD::ExtensionsSupport(uint32_t level) { g_extensions_support = level; }
 
 void KAVPPD::Build() {
-  // The model lists (constraint store, pages, groups, controls) are created
-  // here, before the parse fills them.
+  constraints_ = std::make_unique<UIConstraints>();
+  error_sink_ = std::make_unique<ErrorListSink>(*this);
+  tree_ = std::make_unique<orlix::OptionTree>(parse_options_, error_sink_.get());
+  tree_->SetUIConstraints(constraints_.get());
+  vendor_ = std::make_unique<orlix::VendorKeywordParser>(*this, *tree_);
+  vendor_->SetTextConverter(converter_.get());
   if (GetFileSpec() != nullptr) Parse();
   if (!dmt_injection_.empty()) ReadCustXmlData();
-  // Then the job-note preferences are read, and empty page, group and
-  // control lists are reported (non-fatal).
+  orlix::ReadPUJNPrefs(tree_->Controls(), orlix::CurrentPDEDataStore());
+  PPDXErrors* errors = GetErrors();
+  if (!errors) return;
+  if (tree_->Properties().Count() == 0) errors->Add(PPDErr_NoPropertyPages, false);
+  if (tree_->Groups().TotalCount() == 0) errors->Add(PPDErr_NoGroups, false);
+  if (tree_->Controls().Empty()) errors->Add(PPDErr_NoControls, false);
 }
 
 void KAVPPD::FinishParse() {
+  tree_->ResolveShortcuts();
+  tree_->EmptyShortcutKeywords();
+  tree_->CollectOrphanGroups();
+  tree_->EmptyGroupNames();
+  constraints_->Resolve();
   shortcut_keywords_.clear();
   group_names_.clear();
 }
 
-void KAVPPD::CreateInstallableOptionsGroup(const char*) {}
+void KAVPPD::CreateInstallableOptionsGroup(const char* translation) {
+  std::string name;
+  if (translation && converter_) name = converter_->ConvertToCFString(translation, kLineSizeLimit);
+  tree_->CreateInstallableRollDown(std::move(name));
+}
+
+void KAVPPD::LanguageChanged() {
+  converter_ = std::make_unique<TextConverter>(static_cast<const PPDX&>(*this));
+  if (vendor_) vendor_->SetTextConverter(converter_.get());
+}
+
+uint32_t KAVPPD::GetStringTextEncoding() const {
+  return converter_ ? converter_->GetOutputEncoding() : 0;
+}
+
+PPDXControls* KAVPPD::GetControls() { return tree_ ? &tree_->Controls() : nullptr; }
+PPDXGroups* KAVPPD::GetGroups() { return tree_ ? &tree_->Groups() : nullptr; }
+PPDXProperties* KAVPPD::GetProperties() { return tree_ ? &tree_->Properties() : nullptr; }
+PPDXShortcuts* KAVPPD::GetShortcuts() { return tree_ ? &tree_->Shortcuts() : nullptr; }
+
+PPDXControl* KAVPPD::GetPPDXControlForKey(const char* key) {
+  return tree_ ? tree_->GetPPDXControlForKey(key) : nullptr;
+}
+
+bool KAVPPD::IsKVConstrained(const char* keyword, const char* option) {
+  return tree_ && tree_->IsKVConstrained(keyword, option);
+}
+
+PPDXPopupControl* KAVPPD::PPDCreatePopupMenu(const char* groupKeyword, const char* keyword,
+                                             const char* displayName,
+                                             std::vector<std::unique_ptr<_PopupItem>> items,
+                                             const char* defaultKeyword) {
+  if (!tree_) return nullptr;
+  return tree_->PPDCreatePopupMenu(groupKeyword, keyword, displayName, std::move(items),
+                                   defaultKeyword, converter_.get());
+}
+
+bool KAVPPD::PPDReconcilePopupMenu(const char* keyword, const char* displayName,
+                                   std::vector<std::unique_ptr<_PopupItem>> items,
+                                   const char* defaultKeyword) {
+  return tree_ && tree_->PPDReconcilePopupMenu(keyword, displayName, std::move(items), defaultKeyword);
+}
 
 std::unique_ptr<PPDXErrorObj> KAVPPD::ParseDMTInjection(const char* line) {
   if (line != nullptr) {
@@ -91,11 +162,13 @@ std::unique_ptr<PPDXErrorObj> KAVPPD::ParsePSKeywords(PPDStream& stream, const c
         CreateInstallableOptionsGroup(has_translation ? translation : nullptr);
       }
     }
+    if (tree_) tree_->SetInsideInstallableOptions(inside_installable_options_);
   } else if (!std::strcmp(keyword, "*CloseGroup")) {
     if (NextToken(stream, value, kOptionKeywordDelimiters, true) &&
         !std::strcmp(value, "InstallableOptions")) {
       inside_installable_options_ = false;
     }
+    if (tree_) tree_->SetInsideInstallableOptions(inside_installable_options_);
   } else {
     return PPDX::ParsePSKeywords(stream, keyword);
   }

@@ -15,6 +15,22 @@
 #include "ppdx/group_name.h"
 #include "ppdx/ppdx.h"
 
+class PPDXControl;
+class PPDXControls;
+class PPDXGroups;
+class PPDXProperties;
+class PPDXShortcuts;
+class PPDXPopupControl;
+class TextConverter;
+class UIConstraints;
+struct _PopupItem;
+
+namespace orlix {
+class OptionTree;
+class VendorKeywordParser;
+class ModelErrorSink;
+}  // namespace orlix
+
 class KAVPPD : public PPDX {
  public:
   // Parse options (bits of ParseOptions()).
@@ -63,6 +79,33 @@ class KAVPPD : public PPDX {
   // Appends a whole "*DMT_Injection" line and an LF; never an error.
   std::unique_ptr<PPDXErrorObj> ParseDMTInjection(const char* line);
 
+  // The option model: pages, groups, controls, shortcuts (owned by the tree)
+  // and the constraint store.
+  orlix::OptionTree& Tree() { return *tree_; }
+  PPDXControls* GetControls();
+  PPDXGroups* GetGroups();
+  PPDXProperties* GetProperties();
+  PPDXShortcuts* GetShortcuts();
+  UIConstraints* GetUIConstraints() { return constraints_.get(); }
+  // The converter of the PPD's translations; null until both
+  // *LanguageVersion and *LanguageEncoding were read.
+  TextConverter* GetTextConverter() { return converter_.get(); }
+  uint32_t GetStringTextEncoding() const;
+  // The readers of the vendor keyword lines (the dispatch table calls them).
+  orlix::VendorKeywordParser& Vendor() { return *vendor_; }
+
+  // Value access by keyword (presets, stored settings); see OptionTree.
+  PPDXControl* GetPPDXControlForKey(const char* key);
+  bool IsKVConstrained(const char* keyword, const char* option);
+  // Popups made from server data.
+  PPDXPopupControl* PPDCreatePopupMenu(const char* groupKeyword, const char* keyword,
+                                       const char* displayName,
+                                       std::vector<std::unique_ptr<_PopupItem>> items,
+                                       const char* defaultKeyword);
+  bool PPDReconcilePopupMenu(const char* keyword, const char* displayName,
+                             std::vector<std::unique_ptr<_PopupItem>> items,
+                             const char* defaultKeyword);
+
   // Parse-time context for the keyword handlers.
   bool InsideInstallableOptions() const { return inside_installable_options_; }
   std::vector<CString>& ShortcutKeywords() { return shortcut_keywords_; }
@@ -80,7 +123,9 @@ class KAVPPD : public PPDX {
   // reads the job-note preferences and reports empty lists.
   void Build();
   // True when the model lists the parse fills exist.
-  virtual bool ModelListsReady() const { return true; }
+  virtual bool ModelListsReady() const { return tree_ && constraints_ && vendor_; }
+  // Rebuilds the text converter from *LanguageEncoding and *LanguageVersion.
+  void LanguageChanged() override;
   // After the loop (also after a fatal stop): resolve what the lines
   // referred to and drop the parse-time lists.
   virtual void FinishParse();
@@ -102,6 +147,13 @@ class KAVPPD : public PPDX {
   std::vector<GroupName> group_names_;
   std::string dmt_injection_;
   CString customization_text_;
+  // Declared in this order so that the tree (whose controls point at the
+  // store) goes before the store.
+  std::unique_ptr<UIConstraints> constraints_;
+  std::unique_ptr<TextConverter> converter_;
+  std::unique_ptr<orlix::ModelErrorSink> error_sink_;
+  std::unique_ptr<orlix::OptionTree> tree_;
+  std::unique_ptr<orlix::VendorKeywordParser> vendor_;
 };
 
 namespace orlix {

@@ -1,11 +1,9 @@
 // The keyword dispatch table of the PPD parser.
 //
-// Adding a handler: write it as a member of KAVPPD (returning
-// std::unique_ptr<PPDXErrorObj>, null when the line is fine), then put a
-// lambda calling it into the route of its keyword below, e.g.
-//   {"*%KAVPropPage", [](KAVPPD& p, KeywordLine& l) { return p.ParsePropertyPage(l.stream); }},
-// A route with a null handler is a known keyword whose reader is not built
-// yet: its lines are read and ignored, nothing is made up for them. Keywords
+// The vendor keyword readers live in orlix::VendorKeywordParser (reached
+// through KAVPPD::Vendor()); each route calls one of them. Each returns
+// std::unique_ptr<PPDXErrorObj>, null when the line is fine. A route with a
+// null handler is a known keyword whose lines are read and ignored. Keywords
 // not listed here (and lines without "*DMT_Injection") go to
 // KAVPPD::ParsePSKeywords. The first route whose keyword matches wins.
 #include "ppdx/keyword_dispatch.h"
@@ -13,6 +11,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ppdx/VendorKeywords.h"
 #include "ppdx/kav_ppd.h"
 
 namespace orlix {
@@ -29,18 +28,26 @@ constexpr std::array<std::string_view, 19> kSkippedKeywordParts = {
 };
 
 const KeywordRoute kRoutes[] = {
-    {"*UIConstraints", nullptr},        // ParseUIConstraint(stream, false)
-    {"*%KAVUIConstraints", nullptr},    // ParseUIConstraint(stream, false)
-    {"*%KAVPropPage", nullptr},         // ParsePropertyPage
-    {"*%KAVGroupName", nullptr},        // ParseGroupName
-    {"*%KAVSubGroupName", nullptr},     // ParseSubGroupName
-    {"*%KAVParent", nullptr},           // ParseParent
-    {"*%KAVFlags", nullptr},            // ParseControl
-    {"*%ParamCustomPrintSize", nullptr},  // ParseCustomPageSize(stream, keyword); no error
-    {"*%VXShortcut", nullptr},          // ParseShortcut
-    {"*%KAVSpecialOption", nullptr},    // ParseSpecialOption; no error
-    {"*%KAVJobNote", nullptr},          // ParseJobNote(stream), stand-alone note
-    {"*%KAVUIRequires", nullptr},       // ParseUIConstraint(stream, true)
+    {"*UIConstraints", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseUIConstraint(l.stream, false); }},
+    {"*%KAVUIConstraints", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseUIConstraint(l.stream, false); }},
+    {"*%KAVPropPage", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParsePropertyPage(l.stream); }},
+    {"*%KAVGroupName", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseGroupName(l.stream); }},
+    {"*%KAVSubGroupName", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseSubGroupName(l.stream); }},
+    {"*%KAVParent", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseParent(l.stream); }},
+    {"*%KAVFlags", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseControl(l.stream); }},
+    {"*%ParamCustomPrintSize",
+     [](KAVPPD& p, KeywordLine& l) -> std::unique_ptr<PPDXErrorObj> {
+       p.Vendor().ParseCustomPageSize(l.stream, l.keyword);
+       return nullptr;
+     }},
+    {"*%VXShortcut", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseShortcut(l.stream); }},
+    {"*%KAVSpecialOption",
+     [](KAVPPD& p, KeywordLine& l) -> std::unique_ptr<PPDXErrorObj> {
+       p.Vendor().ParseSpecialOption(l.stream);
+       return nullptr;
+     }},
+    {"*%KAVJobNote", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseJobNote(l.stream); }},
+    {"*%KAVUIRequires", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseUIConstraint(l.stream, true); }},
 };
 
 }  // namespace

@@ -74,12 +74,20 @@ TEST_F(CheckCommandTest, ReportsErrorsInOrder) {
   std::string ppd = Write("*PPD-Adobe: \"4.2\"\n*ModelName: \"M\"\n");
   RunResult r = RunCheck("check " + ppd);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "error 28 PPDErr_NotPPDFile keyword= fatal\ninvalid\n");
+  // After the fatal header error, the empty model is reported as well.
+  EXPECT_EQ(r.out,
+            "error 28 PPDErr_NotPPDFile keyword= fatal\n"
+            "error 25 PPDErr_NoPropertyPages keyword= nonfatal\n"
+            "error 26 PPDErr_NoGroups keyword= nonfatal\n"
+            "error 27 PPDErr_NoControls keyword= nonfatal\ninvalid\n");
   r = RunCheck("check --json " + ppd);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "{\"valid\": false, \"errors\": [{\"code\": 28, \"name\": \"PPDErr_NotPPDFile\", "
-            "\"keyword\": \"\", \"fatal\": true}]}\n");
+            "\"keyword\": \"\", \"fatal\": true}, {\"code\": 25, \"name\": "
+            "\"PPDErr_NoPropertyPages\", \"keyword\": \"\", \"fatal\": false}, {\"code\": 26, "
+            "\"name\": \"PPDErr_NoGroups\", \"keyword\": \"\", \"fatal\": false}, {\"code\": 27, "
+            "\"name\": \"PPDErr_NoControls\", \"keyword\": \"\", \"fatal\": false}]}\n");
 }
 
 TEST_F(CheckCommandTest, RefusedPrinterName) {

@@ -60,7 +60,7 @@ TEST_F(ParserTest, StandardHeaderValues) {
   EXPECT_STREQ(ppd->VXFileVersion(), "1.4.0");
   EXPECT_EQ(ppd->VXVersion(), nullptr);
   EXPECT_TRUE(ppd->IsValidPPD());
-  EXPECT_TRUE(ErrorListIsEmpty(ppd->GetErrors()));
+  EXPECT_TRUE(ErrorCodes(*ppd).empty());  // only the empty-model reports
 }
 
 TEST_F(ParserTest, VendorVersionPrecedence) {

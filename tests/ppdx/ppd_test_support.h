@@ -26,11 +26,17 @@ inline std::string WithHeader(const std::string& body) {
   return "*PPD-Adobe: \"4.3\"\n" + body;
 }
 
-// The error codes of a model, in the order recorded.
-inline std::vector<int> ErrorCodes(KAVPPD& ppd) {
+// The error codes of a model, in the order recorded. Without `all`, the
+// reports of an empty model (no pages, groups or controls) are left out, so
+// that tests of the parse loop can use tiny PPDs.
+inline std::vector<int> ErrorCodes(KAVPPD& ppd, bool all = false) {
   std::vector<int> codes;
   for (PPDXErrorObj* e = FirstError(ppd.GetErrors()); e; e = NextError(ppd.GetErrors())) {
-    codes.push_back(e->Code());
+    int code = e->Code();
+    if (!all && (code == PPDErr_NoPropertyPages || code == PPDErr_NoGroups ||
+                 code == PPDErr_NoControls))
+      continue;
+    codes.push_back(code);
   }
   return codes;
 }
