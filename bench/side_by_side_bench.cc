@@ -31,7 +31,6 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 
-#include "constraints/ui_constraints.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_stream.h"
 #include "serverdata/section_chunks.h"
@@ -182,59 +181,6 @@ bool CupsIsConstrained(ppd_file_t* ppd, const Question& q) {
   return conflict;
 }
 
-// Our constraint store filled from the PPD's lines: every choice of every
-// OpenUI block, every constraint and requires line, the defaults marked.
-// This is the work the parser hands the store while it reads a file.
-std::unique_ptr<UIConstraints> StoreFromLines(std::string_view text) {
-  auto store = std::make_unique<UIConstraints>();
-  std::vector<std::pair<std::string, std::string>> defaults;
-  std::string option;  // "*Key" inside an OpenUI block
-  auto fields = [](std::string_view line) {
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-      std::size_t start = i;
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-      if (i > start) out.emplace_back(line.substr(start, i - start));
-    }
-    return out;
-  };
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    std::size_t colon = line.find(':');
-    std::string_view head = line.substr(0, colon);
-    if (head.starts_with("*OpenUI ")) {
-      option = std::string(head.substr(8, head.find('/') - 8));
-    } else if (head.starts_with("*CloseUI")) {
-      option.clear();
-    } else if (!option.empty() && head.starts_with("*Default") && head.substr(8) == option.substr(1)) {
-      std::vector<std::string> f = fields(line.substr(colon + 1));
-      if (!f.empty()) defaults.emplace_back(option, f[0]);
-    } else if (!option.empty() && head.starts_with(option + " ")) {
-      std::string_view rest = head.substr(option.size() + 1);
-      store->KVSInsert(option.c_str(), std::string(rest.substr(0, rest.find('/'))).c_str());
-    } else if (head == "*UIConstraints" || head == "*%KAVUIConstraints" || head == "*%KAVUIRequires") {
-      std::vector<std::string> f = fields(line.substr(colon + 1));
-      if (f.size() < 2) continue;
-      std::string k1 = f[0], o1, k2, o2;
-      std::size_t next = 1;
-      if (f[1][0] != '*') o1 = f[next++];
-      if (next < f.size()) k2 = f[next++];
-      if (next < f.size()) o2 = f[next];
-      if (k2.empty()) continue;
-      store->Add(k1.c_str(), o1.c_str(), k2.c_str(), o2.c_str(), head == "*%KAVUIRequires");
-    }
-  }
-  store->Resolve();
-  for (const auto& [key, value] : defaults) store->UpdateKVCache(key.c_str(), value.c_str());
-  return store;
-}
-
 // ---------------------------------------------------------------------------
 // The benchmarks, registered once the inputs are known.
 
@@ -284,17 +230,19 @@ void RegisterParse(const std::string& row, const std::string& path, const std::s
   });
 }
 
-void RegisterConstraints(const std::string& path, const std::string* bytes) {
-  Register("constraint/orlixpde", [path, bytes](benchmark::State& state) {
+void RegisterConstraints(const std::string& path) {
+  // The model as the parse left it: every control at its default, the
+  // constraint store filled from the PPD's lines.
+  Register("constraint/orlixpde", [path](benchmark::State& state) {
     CupsPPD cups = CupsOpen(path);
     std::vector<Question> questions = PopupQuestions(cups.get());
     std::vector<std::pair<std::string, std::string>> keys;
     for (const Question& q : questions) keys.emplace_back("*" + q.option, q.choice);
-    std::unique_ptr<UIConstraints> store = StoreFromLines(*bytes);
+    std::unique_ptr<KAVPPD> ppd = OurOpen(path);
     std::size_t next = 0;
     long constrained = 0;
     for (auto _ : state) {
-      bool answer = store->IsKVConstrained(keys[next].first.c_str(), keys[next].second.c_str());
+      bool answer = ppd->IsKVConstrained(keys[next].first.c_str(), keys[next].second.c_str());
       constrained += answer;
       if (++next == keys.size()) next = 0;
     }
@@ -500,7 +448,7 @@ int main(int argc, char** argv) {
   RegisterParse("parse_sample", in.sample_path, &in.sample);
   if (!in.large.empty()) {
     RegisterParse("parse_large", in.large_path, &in.large);
-    RegisterConstraints(in.large_path, &in.large);
+    RegisterConstraints(in.large_path);
   }
   RegisterSections();
 
