@@ -61,9 +61,7 @@ VendorKeywordParser::Error VendorKeywordParser::Fail(int16_t code, bool fatal,
 }
 
 bool VendorKeywordParser::ControlExists(const std::string& keyword) const {
-  for (PPDXControl* c : tree_.Controls().All())
-    if (c->Keyword() && keyword == c->Keyword()) return true;
-  return false;
+  return tree_.Controls().Contains(keyword);
 }
 
 }  // namespace orlix

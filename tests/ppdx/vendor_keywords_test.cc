@@ -122,6 +122,23 @@ TEST_F(VendorKeywordsTest, GrammarErrors) {
   }
 }
 
+// A second block for a keyword is refused, whichever kind of control took
+// the keyword first, also among thousands of controls.
+TEST_F(VendorKeywordsTest, SecondBlockForAKeywordIsADuplicate) {
+  auto boolean = [](const std::string& keyword) {
+    return "*%KAVFlags " + keyword + ": \"True\"\n*%KAVGroup " + keyword + " Roll\n*OpenUI " + keyword + "/B: Boolean\n*Default" +
+           keyword.substr(1) + ": True\n" + keyword + " True/On: \"\"\n" + keyword + " False/Off: \"\"\n*CloseUI: " + keyword + "\n";
+  };
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += boolean("*B" + std::to_string(i));
+  auto ppd = Parse(many + boolean("*B1234") + "*%KAVSpecialOption *S: 1\n" + boolean("*S") + boolean("*New"));
+  EXPECT_EQ(ErrorCodes(*ppd), (std::vector<int>{PPDErr_Duplicate, PPDErr_Duplicate}));
+  EXPECT_NE(ppd->GetControls()->FindBoolean("*New"), nullptr);
+  EXPECT_EQ(ppd->GetControls()->FindBoolean("*S"), nullptr);
+  EXPECT_NE(ppd->GetControls()->FindSpecialOption("*S"), nullptr);
+  EXPECT_EQ(ppd->GetControls()->BooleanCount(), 3001u);
+}
+
 TEST_F(VendorKeywordsTest, PopupBlock) {
   auto ppd = Parse(
       "*%KAVFlags *VXDuplex: \"True|Setup\"\n"

@@ -22,6 +22,7 @@ bool KeywordMatches(const PPDXControl* c, const char* keyword, bool exact) {
 void PPDXControls::Add(PPDXControl* control) {
   if (!control) return;
   all_.push_back(control);
+  if (const char* keyword = control->Keyword()) byKeyword_[keyword].push_back(control);
   CNTL_TYPE t = control->Type();
   if (t <= kCntlNone || t >= kKinds) return;
   byKind_[t].push_back(control);
@@ -34,8 +35,14 @@ void PPDXControls::Add(PPDXControl* control) {
   if (orphan && hidden) ++c[3];
 }
 
+const std::vector<PPDXControl*>* PPDXControls::WithKeyword(const char* keyword) const {
+  auto it = byKeyword_.find(std::string_view(keyword));
+  return it == byKeyword_.end() ? nullptr : &it->second;
+}
+
 void PPDXControls::EmptyAll() {
   all_.clear();
+  byKeyword_.clear();
   cursor_ = 0;
   for (auto& l : byKind_) l.clear();
   kindCursor_ = {};
@@ -95,8 +102,14 @@ PPDXControl* PPDXControls::Find(const char* keyword, CNTL_TYPE* type, bool exact
   if (type) *type = kCntlNone;
   if (!keyword) return nullptr;
   // Walks by index so that a search does not disturb a caller's First/Next.
+  // An exact search only looks at the controls with that keyword.
   int options = orlix::DisplayOptions();
-  for (PPDXControl* c : all_) {
+  const std::vector<PPDXControl*>* candidates = &all_;
+  if (exact) {
+    candidates = WithKeyword(keyword);
+    if (!candidates) return nullptr;
+  }
+  for (PPDXControl* c : *candidates) {
     if (c->OkayToDisplay(options) && KeywordMatches(c, keyword, exact)) {
       if (type) *type = c->Type();
       return c;
@@ -112,6 +125,13 @@ PPDXControl* PPDXControls::KindNext(CNTL_TYPE type) {
 
 PPDXControl* PPDXControls::KindFind(CNTL_TYPE type, const char* keyword, bool exact) const {
   if (!keyword) return nullptr;
+  if (exact) {
+    const std::vector<PPDXControl*>* candidates = WithKeyword(keyword);
+    if (!candidates) return nullptr;
+    for (PPDXControl* c : *candidates)
+      if (c->Type() == type) return c;
+    return nullptr;
+  }
   for (PPDXControl* c : byKind_[type])
     if (KeywordMatches(c, keyword, exact)) return c;
   return nullptr;

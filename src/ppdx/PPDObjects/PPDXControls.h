@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ppdx/PPDObjects/PPDXControl.h"
@@ -74,6 +77,8 @@ class PPDXControls {
 
   // Every control in model order, whatever the display options.
   const std::vector<PPDXControl*>& All() const { return all_; }
+  // Whether any control, shown or not, has exactly this keyword.
+  bool Contains(std::string_view keyword) const { return byKeyword_.count(keyword) != 0; }
 
  private:
   static constexpr int kKinds = 8;
@@ -86,4 +91,12 @@ class PPDXControls {
   std::array<std::vector<PPDXControl*>, kKinds> byKind_;
   std::array<size_t, kKinds> kindCursor_{};
   std::array<CountArray, kKinds> counts_{};
+  // Exact lookups: the controls with each keyword, in model order (nearly
+  // always one), so that a large model is not walked for every lookup.
+  struct KeywordHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<PPDXControl*>, KeywordHash, std::equal_to<>> byKeyword_;
+  const std::vector<PPDXControl*>* WithKeyword(const char* keyword) const;
 };
