@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -138,8 +140,9 @@ bool ConvertWith(void* context, std::string_view in, std::string* out) {
     }
     return false;  // EILSEQ or EINVAL: not convertible
   }
-  result.resize(used);
-  *out = std::move(result);
+  // A copy of the used bytes only: the model keeps many of these texts, and
+  // the working buffer is three times the input.
+  out->assign(result.data(), used);
   return true;
 }
 
@@ -148,7 +151,18 @@ bool ConvertBytes(std::string_view in, uint32_t from, uint32_t to, std::string* 
     *out = std::string(in);
     return true;
   }
-  IconvHandle cd = OpenIconv(from, to);
+  // Every encoding we convert between reads bytes below 128 as ASCII, so
+  // ASCII text (most PPD translations) is its own conversion.
+  if (IconvName(from) && IconvName(to) && !HasHighBytes(in)) {
+    *out = std::string(in);
+    return true;
+  }
+  // One descriptor per pair of encodings for the life of the process: the
+  // parse converts thousands of translations, and opening a descriptor
+  // costs far more than a conversion. (Single-threaded, as the model is.)
+  static std::map<std::pair<uint32_t, uint32_t>, IconvHandle> descriptors;
+  IconvHandle& cd = descriptors[{from, to}];
+  if (!cd) cd = OpenIconv(from, to);
   if (!cd) return false;
   return ConvertWith(cd.get(), in, out);
 }

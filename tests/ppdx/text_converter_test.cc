@@ -101,3 +101,27 @@ TEST(TextConverterTest, CFStringToCstring) {
 }
 
 }  // namespace
+
+namespace {
+
+// Conversions keep one descriptor per pair of encodings: a failed
+// conversion must not leave state behind for the next one, and pairs must
+// not be mixed up.
+TEST(TextConverterTest, RepeatedConversionsBetweenSeveralPairs) {
+  std::string out;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(orlix::ConvertBytes("caf\xe9", kPPDEncodingISOLatin1, kPPDEncodingUTF8, &out));
+    EXPECT_EQ(out, "caf\xc3\xa9");
+    EXPECT_TRUE(orlix::ConvertBytes("caf\x8e", kPPDEncodingMacRoman, kPPDEncodingUTF8, &out));
+    EXPECT_EQ(out, "caf\xc3\xa9");
+    EXPECT_FALSE(orlix::ConvertBytes("bad \xff", kPPDEncodingUTF8, kPPDEncodingISOLatin1, &out));
+    EXPECT_FALSE(orlix::ConvertBytes("half \xc3", kPPDEncodingUTF8, kPPDEncodingISOLatin1, &out));
+    EXPECT_TRUE(orlix::ConvertBytes("caf\xc3\xa9", kPPDEncodingUTF8, kPPDEncodingISOLatin1, &out));
+    EXPECT_EQ(out, "caf\xe9");
+    EXPECT_TRUE(orlix::ConvertBytes("plain ASCII", kPPDEncodingShiftJIS, kPPDEncodingUTF8, &out));
+    EXPECT_EQ(out, "plain ASCII");
+  }
+  EXPECT_FALSE(orlix::ConvertBytes("abc", 12345, kPPDEncodingUTF8, &out));  // unknown encoding
+}
+
+}  // namespace
