@@ -1,6 +1,7 @@
 // PPDStream: characters and lines of PPD text.
 #include "ppdx/ppd_stream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -31,22 +32,6 @@ void PPDStream::Setup(const char* bytes, long length) {
   }
 }
 
-bool PPDStream::GetChar(char& c) {
-  if (cursor_ >= end_) {
-    status_ = kEndOfFile;
-    c = static_cast<char>(0xFF);
-    return false;
-  }
-  c = *cursor_++;
-  status_ = kGood;
-  return true;
-}
-
-int PPDStream::PeekChar() const {
-  if (cursor_ >= end_) return -1;
-  return static_cast<signed char>(*cursor_);
-}
-
 void PPDStream::SkipWhiteSpace() {
   while (cursor_ < end_ && (*cursor_ == ' ' || *cursor_ == '\t')) ++cursor_;
 }
@@ -58,34 +43,39 @@ bool PPDStream::GetLine(char* line) {
     line[0] = '\0';
     return false;
   }
-  std::size_t stored = 0;
+  // Scan for the terminator (CR, LF, or a 0xFF byte) within the 255 bytes
+  // a line may hold, then copy the line at once.
   bool ended_by_newline = false;
   bool cut = false;
-  for (;;) {
-    if (stored == kMaxTokenBytes) {
-      // A line of exactly 255 bytes still ends normally at its terminator.
-      int next = PeekChar();
-      if (next == '\n' || next == '\r') {
-        ++cursor_;
-        ended_by_newline = true;
-      } else {
-        cut = true;
-      }
-      break;
-    }
-    char c;
-    if (!GetChar(c)) break;
+  const std::size_t available = cursor_ < end_ ? static_cast<std::size_t>(end_ - cursor_) : 0;
+  const char* stop = cursor_ + std::min(available, kMaxTokenBytes);
+  const char* p = cursor_;
+  while (p < stop && *p != '\n' && *p != '\r' && static_cast<unsigned char>(*p) != 0xFF) ++p;
+  const std::size_t stored = static_cast<std::size_t>(p - cursor_);
+  std::memcpy(line, cursor_, stored);
+  cursor_ = p;
+  if (stored > 0) status_ = kGood;
+  if (p < stop) {
+    char c = *cursor_++;  // the terminator is consumed
+    status_ = kGood;
     if (c == '\n' || c == '\r') {
       ended_by_newline = true;
-      break;
-    }
-    if (static_cast<unsigned char>(c) == 0xFF) {
+    } else {
       char message[80];
       std::snprintf(message, sizeof message, "PPDStream::GetLine theChar == EOF, i %zu \n", stored);
       orlix::LogLine(orlix::LogLevel::kDebug, message);
-      break;
     }
-    line[stored++] = c;
+  } else if (stored == kMaxTokenBytes) {
+    // A line of exactly 255 bytes still ends normally at its terminator.
+    int next = PeekChar();
+    if (next == '\n' || next == '\r') {
+      ++cursor_;
+      ended_by_newline = true;
+    } else {
+      cut = true;
+    }
+  } else {
+    status_ = kEndOfFile;  // the data ran out before a terminator
   }
   line[stored] = '\0';
   if (!cut && std::strncmp(line, kEndOfDocumentLine, sizeof kEndOfDocumentLine - 1) == 0) {

@@ -8,6 +8,7 @@
 // ends any parse. The panel clears the marker when it is created.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class PPDStream {
@@ -26,10 +27,34 @@ class PPDStream {
   void Setup(const char* bytes, long length);
 
   // Stores the next byte and advances; at the end stores 0xFF, sets end of
-  // file and returns false.
-  bool GetChar(char& c);
+  // file and returns false. (Inline: the token readers call it per byte.)
+  bool GetChar(char& c) {
+    if (cursor_ >= end_) {
+      status_ = kEndOfFile;
+      c = static_cast<char>(0xFF);
+      return false;
+    }
+    c = *cursor_++;
+    status_ = kGood;
+    return true;
+  }
+  // Copies bytes to `out` up to `max`, the end, or the first byte marked in
+  // `stop` (256 entries), which stays unread; the same as storing what
+  // GetChar gives byte by byte. Returns the count.
+  std::size_t TakeRun(char* out, std::size_t max, const bool* stop) {
+    const char* p = cursor_;
+    const char* limit = end_ - p > static_cast<std::ptrdiff_t>(max) ? p + max : end_;
+    while (p < limit && !stop[static_cast<unsigned char>(*p)]) *out++ = *p++;
+    std::size_t count = static_cast<std::size_t>(p - cursor_);
+    if (count > 0) status_ = kGood;
+    cursor_ = p;
+    return count;
+  }
   // The next byte as a signed char widened to int, or -1 at the end.
-  int PeekChar() const;
+  int PeekChar() const {
+    if (cursor_ >= end_) return -1;
+    return static_cast<signed char>(*cursor_);
+  }
   // Advances over spaces and tabs.
   void SkipWhiteSpace();
   // Reads one line into `line` (room for kLineSizeLimit bytes), terminated.

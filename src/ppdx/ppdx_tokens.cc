@@ -1,5 +1,7 @@
 // PPDX token readers: tokens, quoted values, PostScript invocation values.
+#include <array>
 #include <cstring>
+#include <string>
 
 #include "ppdx/ppd_file_stream.h"
 #include "ppdx/ppdx.h"
@@ -7,6 +9,32 @@
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The delimiter set as tables, since the tokenizer looks at every byte of
+// every line: `delimiter` holds the set, `stop` also LF and CR (the bytes
+// that need more than being stored). The parse asks for the same few sets
+// over and over, so the last tables are kept (by content: a set may live
+// anywhere).
+struct TokenTables {
+  std::array<bool, 256> delimiter{};
+  std::array<bool, 256> stop{};
+};
+
+const TokenTables& TablesFor(const char* delimiters) {
+  static std::string cached_set;
+  static TokenTables tables;
+  static bool ready = false;
+  const char* set = delimiters != nullptr ? delimiters : "";
+  if (!ready || cached_set != set) {
+    cached_set = set;
+    tables.delimiter.fill(false);
+    for (const char* d = set; *d != '\0'; ++d) tables.delimiter[static_cast<unsigned char>(*d)] = true;
+    tables.stop = tables.delimiter;
+    tables.stop['\n'] = tables.stop['\r'] = true;
+    ready = true;
+  }
+  return tables;
+}
 
 // Moves the stream past the first '"'; false when none comes.
 bool SkipToQuote(PPDStream& stream) {
@@ -21,12 +49,16 @@ bool SkipToQuote(PPDStream& stream) {
 
 bool PPDX::NextToken(PPDStream& stream, char* buffer, const char* delimiters, bool strip) {
   if (buffer == nullptr) return false;
-  const bool use_delimiters = delimiters != nullptr && *delimiters != '\0';
+  const TokenTables& tables = TablesFor(delimiters);
+  const std::array<bool, 256>& is_delimiter = tables.delimiter;
   std::size_t n = 0;
   while (n < kMaxTokenBytes) {
+    // Bytes that are simply stored go in one run.
+    n += stream.TakeRun(buffer + n, kMaxTokenBytes - n, tables.stop.data());
+    if (n == kMaxTokenBytes) break;
     char c;
     if (!stream.GetChar(c)) break;
-    if (use_delimiters && c != '\0' && std::strchr(delimiters, c) != nullptr) break;
+    if (is_delimiter[static_cast<unsigned char>(c)]) break;
     if (c == '\n') {
       if (n > 0 && buffer[n - 1] == '\r') --n;  // CR LF ends like LF
       break;

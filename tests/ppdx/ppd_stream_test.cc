@@ -52,6 +52,25 @@ TEST_F(PPDStreamTest, LineEndsAndCuts) {
   }
 }
 
+TEST_F(PPDStreamTest, StatusAfterALine) {
+  char line[256];
+  std::string ended = "ab\n";
+  PPDStream first(ended.data(), static_cast<long>(ended.size()));
+  EXPECT_TRUE(first.GetLine(line));
+  EXPECT_TRUE(first.Good());
+  std::string open = "ab";
+  PPDStream second(open.data(), static_cast<long>(open.size()));
+  EXPECT_FALSE(second.GetLine(line));
+  EXPECT_STREQ(line, "ab");
+  EXPECT_TRUE(second.EndOfFile());
+  std::string full(255, 'q');
+  PPDStream third(full.data(), static_cast<long>(full.size()));
+  EXPECT_FALSE(third.GetLine(line));  // cut: no terminator after 255 bytes
+  EXPECT_EQ(std::string(line), full);
+  EXPECT_TRUE(third.Good());
+  EXPECT_TRUE(third.AtEnd());
+}
+
 TEST_F(PPDStreamTest, ByteFFIsLogged) {
   orlix::ScopedLogCapture capture;
   ReadLines("ab\xff\n");

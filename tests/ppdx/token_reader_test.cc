@@ -36,6 +36,10 @@ TEST_F(TokenReaderTest, NextToken) {
       {"(1;99;1;5)", kRangeStringDelimiters, true, false, "", "1;99;1;5)"},
       {"1;99", kRangeStringDelimiters, true, true, "1", "99"},
       {std::string(300, 'k'), "", false, true, std::string(255, 'k'), std::string(45, 'k')},
+      {"a\r\r\nb", "", false, true, "a", "\r\nb"},              // CR before CR ends
+      {"a b\nc", nullptr, false, true, "a b", "c"},              // no set: the line
+      {"a:b", kEndofLineDelimiters, false, true, "a:b", ""},      // sets change per call
+      {std::string(254, 'k') + "\r\n", "", false, true, std::string(254, 'k') + "\r", "\n"},  // full with CR
   };
   for (const Case& c : cases) {
     PPDStream s = Over(c.text);
