@@ -22,7 +22,10 @@ bool KeywordMatches(const PPDXControl* c, const char* keyword, bool exact) {
 void PPDXControls::Add(PPDXControl* control) {
   if (!control) return;
   all_.push_back(control);
-  if (const char* keyword = control->Keyword()) byKeyword_[keyword].push_back(control);
+  if (const char* keyword = control->Keyword()) {
+    auto [it, added] = byKeyword_.try_emplace(keyword, control);
+    if (!added) it->second = nullptr;  // shared keyword: lookups walk
+  }
   CNTL_TYPE t = control->Type();
   if (t <= kCntlNone || t >= kKinds) return;
   byKind_[t].push_back(control);
@@ -33,11 +36,6 @@ void PPDXControls::Add(PPDXControl* control) {
   if (orphan) ++c[1];
   if (hidden) ++c[2];
   if (orphan && hidden) ++c[3];
-}
-
-const std::vector<PPDXControl*>* PPDXControls::WithKeyword(const char* keyword) const {
-  auto it = byKeyword_.find(std::string_view(keyword));
-  return it == byKeyword_.end() ? nullptr : &it->second;
 }
 
 void PPDXControls::EmptyAll() {
@@ -104,12 +102,16 @@ PPDXControl* PPDXControls::Find(const char* keyword, CNTL_TYPE* type, bool exact
   // Walks by index so that a search does not disturb a caller's First/Next.
   // An exact search only looks at the controls with that keyword.
   int options = orlix::DisplayOptions();
-  const std::vector<PPDXControl*>* candidates = &all_;
   if (exact) {
-    candidates = WithKeyword(keyword);
-    if (!candidates) return nullptr;
+    auto it = byKeyword_.find(keyword);
+    if (it == byKeyword_.end()) return nullptr;
+    if (PPDXControl* c = it->second) {
+      if (!c->OkayToDisplay(options)) return nullptr;
+      if (type) *type = c->Type();
+      return c;
+    }
   }
-  for (PPDXControl* c : *candidates) {
+  for (PPDXControl* c : all_) {
     if (c->OkayToDisplay(options) && KeywordMatches(c, keyword, exact)) {
       if (type) *type = c->Type();
       return c;
@@ -126,11 +128,9 @@ PPDXControl* PPDXControls::KindNext(CNTL_TYPE type) {
 PPDXControl* PPDXControls::KindFind(CNTL_TYPE type, const char* keyword, bool exact) const {
   if (!keyword) return nullptr;
   if (exact) {
-    const std::vector<PPDXControl*>* candidates = WithKeyword(keyword);
-    if (!candidates) return nullptr;
-    for (PPDXControl* c : *candidates)
-      if (c->Type() == type) return c;
-    return nullptr;
+    auto it = byKeyword_.find(keyword);
+    if (it == byKeyword_.end()) return nullptr;
+    if (PPDXControl* c = it->second) return c->Type() == type ? c : nullptr;
   }
   for (PPDXControl* c : byKind_[type])
     if (KeywordMatches(c, keyword, exact)) return c;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -91,12 +90,8 @@ class PPDXControls {
   std::array<std::vector<PPDXControl*>, kKinds> byKind_;
   std::array<size_t, kKinds> kindCursor_{};
   std::array<CountArray, kKinds> counts_{};
-  // Exact lookups: the controls with each keyword, in model order (nearly
-  // always one), so that a large model is not walked for every lookup.
-  struct KeywordHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::vector<PPDXControl*>, KeywordHash, std::equal_to<>> byKeyword_;
-  const std::vector<PPDXControl*>* WithKeyword(const char* keyword) const;
+  // Exact lookups: the control with each keyword (the key views its
+  // keyword), or null when several controls share it and a walk in model
+  // order decides; so a large model is not walked for every lookup.
+  std::unordered_map<std::string_view, PPDXControl*> byKeyword_;
 };
