@@ -52,7 +52,7 @@ bool PPDStream::GetLine(char* line) {
   const char* p = cursor_;
   while (p < stop && *p != '\n' && *p != '\r' && static_cast<unsigned char>(*p) != 0xFF) ++p;
   const std::size_t stored = static_cast<std::size_t>(p - cursor_);
-  std::memcpy(line, cursor_, stored);
+  if (stored > 0) std::memcpy(line, cursor_, stored);  // cursor_ is null on an empty stream
   cursor_ = p;
   if (stored > 0) status_ = kGood;
   if (p < stop) {
