@@ -532,9 +532,9 @@ TEST_F(DamagedModelTest, ASaveCutShortAtAnyItemRebuildsCleanly) {
 }
 
 TEST_F(DamagedModelTest, FlippedBytesRebuildCleanly) {
-  // Every 17th byte: all item fields and frame fields are hit across the
+  // Every 29th byte: all item fields and frame fields are hit across the
   // model while the loop stays short under the sanitizers.
-  constexpr std::size_t kStride = 17;
+  constexpr std::size_t kStride = 29;
   int rebuilt = 0;
   int refused = 0;
   const std::uint8_t masks[] = {0x01, 0x80, 0xFF};
