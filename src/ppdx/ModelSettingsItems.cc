@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ppdx/TextConverter.h"
 #include "settings/settings_strings.h"
 
 namespace orlix::model_items {
@@ -134,9 +135,13 @@ std::optional<std::string> ReadExternal(Settings& settings, unsigned tag, int id
 }
 
 std::string ReadDisplayName(Settings& settings, int id) {
+  std::optional<std::string> local = ReadText(settings, kLocalName, id);
+  // Bytes that are not UTF-8 became "?" in the external form; the 8-bit text
+  // still has them as they were.
+  if (local && !IsValidUTF8(*local)) return *local;
   if (std::optional<std::string> name = ReadExternal(settings, kLocalNameExternal, id))
     return *name;
-  return ReadText(settings, kLocalName, id).value_or(std::string());
+  return local.value_or(std::string());
 }
 
 std::optional<long> ReadCount(Settings& settings, unsigned tag, int id, long limit) {

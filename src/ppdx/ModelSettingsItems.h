@@ -164,7 +164,7 @@ std::optional<double> ReadDouble(Settings& settings, unsigned tag, int id);
 // The text of an external representation; nullopt when missing or unreadable.
 std::optional<std::string> ReadExternal(Settings& settings, unsigned tag, int id);
 // The external representation when it can be read, else the 8-bit text,
-// else "".
+// else ""; an 8-bit text that is not UTF-8 is taken as it is.
 std::string ReadDisplayName(Settings& settings, int id);
 // A count item within [0, limit]; nullopt when missing or out of range.
 std::optional<long> ReadCount(Settings& settings, unsigned tag, int id, long limit);

@@ -306,6 +306,22 @@ TEST_F(ModelPersistenceTest, ItemsUseTheDocumentedTagsIdsAndOrder) {
                       {1000, 1001}, {1000, 1002}, {1000, 1005}, {1000, 1006}, {1000, 1007}, {3000, 3002}}));
 }
 
+TEST_F(ModelPersistenceTest, DisplayNamesKeepEveryByte) {
+  std::unique_ptr<KAVPPD> parsed = Parse(kSmall);
+  std::string longName;
+  while (longName.size() < 600) longName += "\xC3\xA9";  // "é" repeated past the 512-byte cut
+  const std::string latin1 = "R\xE9glage";
+  parsed->GetControls()->Find("*A")->SetDisplayName(longName);
+  parsed->GetControls()->Find("*B")->SetDisplayName(latin1);
+  Settings saved;
+  ASSERT_TRUE(parsed->Save(saved));
+  // The 8-bit copy is cut at a character boundary.
+  EXPECT_EQ(ReadText(saved, SettingsTag("LcNm"), 5001), longName.substr(0, 512));
+  std::unique_ptr<KAVPPD> rebuilt = Rebuild(saved);
+  EXPECT_EQ(rebuilt->GetControls()->Find("*A")->DisplayName(), longName);
+  EXPECT_EQ(rebuilt->GetControls()->Find("*B")->DisplayName(), latin1);
+}
+
 TEST_F(ModelPersistenceTest, PopupsLongerThanAHundredItemsKeepTheNextControlsItems) {
   std::string body = kStructure;
   for (const char* keyword : {"*Long", "*Next"}) {
