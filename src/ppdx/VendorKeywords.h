@@ -1,0 +1,79 @@
+// The readers of the vendor extension lines of a PPD: pages, groups and
+// their parents, control blocks (OpenUI blocks, ranges, job notes), custom
+// print size, special options, shortcuts and constraint lines. Each reads
+// from the line it is given and, where its grammar says so, from the
+// following lines of the file being parsed; each returns the error the line
+// raised (the parse loop records it) or null, and records warnings itself.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ppdx/ppdx_errors.h"
+
+class PPDStream;
+class PPDX;
+class PPDXGroup;
+class TextConverter;
+class UIConstraints;
+
+namespace orlix {
+
+class OptionTree;
+
+class VendorKeywordParser {
+ public:
+  // `reader` supplies the token readers, the file stream of the running
+  // parse and the error list; `tree` receives what the lines declare.
+  VendorKeywordParser(PPDX& reader, OptionTree& tree) : reader_(reader), tree_(tree) {}
+
+  // Translations are converted with this converter; null leaves display
+  // names empty.
+  void SetTextConverter(TextConverter* converter) { converter_ = converter; }
+
+  using Error = std::unique_ptr<PPDXErrorObj>;
+
+  Error ParseUIConstraint(PPDStream& stream, bool requires_);
+  Error ParsePropertyPage(PPDStream& stream);
+  Error ParseGroupName(PPDStream& stream);
+  Error ParseSubGroupName(PPDStream& stream);
+  Error ParseParent(PPDStream& stream);
+  Error ParseControl(PPDStream& stream);
+  Error ParseJobNote(PPDStream& stream);  // stand-alone form
+  void ParseCustomPageSize(PPDStream& stream, const char* keyword);
+  void ParseSpecialOption(PPDStream& stream);
+  Error ParseShortcut(PPDStream& stream);
+
+  // Parts of a control block, reachable for tests.
+  Error ParseGroup(PPDStream& stream, const std::string& keyword, std::vector<std::string>& flags);
+  Error ParseOpenUI(PPDStream& stream, const std::string& keyword, std::vector<std::string>& flags,
+                    PPDXGroup* group);
+  Error ParseOpenUIKAV(const std::string& keyword);
+  Error ParsePopupControl(const std::string& keyword, const std::string& name,
+                          std::vector<std::string>& flags, PPDXGroup* group, bool multiple);
+  Error ParseBooleanControl(const std::string& keyword, const std::string& name,
+                            std::vector<std::string>& flags, PPDXGroup* group);
+  Error ParseRange(PPDStream& stream, const std::string& keyword, std::vector<std::string>& flags,
+                   PPDXGroup* group, bool isFloat);
+  Error ParseJobNote(PPDStream& stream, const std::string& keyword, std::vector<std::string>& flags,
+                     PPDXGroup* group);
+
+ private:
+  // The next line of the file being parsed; false at its end.
+  bool NextLine(std::string* line);
+  // Display text of a PPD translation.
+  std::string Translate(const std::string& text) const;
+  // The next non-empty token of a flag list; false at the end of the line.
+  bool NextFlagToken(PPDStream& stream, std::string* token);
+  void Warn(int16_t code, const std::string& keyword);
+  Error Fail(int16_t code, bool fatal, const std::string& keyword = std::string());
+  std::vector<std::string> FlagTokens(PPDStream& stream);
+  bool ControlExists(const std::string& keyword) const;
+
+  PPDX& reader_;
+  OptionTree& tree_;
+  TextConverter* converter_ = nullptr;
+};
+
+}  // namespace orlix

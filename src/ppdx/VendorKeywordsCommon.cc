@@ -1,0 +1,69 @@
+// Shared helpers of the vendor keyword readers.
+#include <cstring>
+
+#include "ppdx/OptionTree.h"
+#include "ppdx/TextConverter.h"
+#include "ppdx/VendorKeywords.h"
+#include "ppdx/VendorTokens.h"
+#include "ppdx/ppd_file_stream.h"
+#include "ppdx/ppdx.h"
+
+namespace orlix {
+
+bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bool strip) {
+  char buffer[kLineSizeLimit] = "";
+  bool result = PPDX::NextToken(stream, buffer, delimiters, strip);
+  *token = buffer;
+  return result;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool VendorKeywordParser::NextLine(std::string* line) {
+  PPDFileStream* file = reader_.FileStream();
+  line->clear();
+  if (!file) return false;
+  char buffer[kLineSizeLimit] = "";
+  bool ok = file->GetLine(buffer);
+  *line = buffer;
+  return ok;
+}
+
+std::string VendorKeywordParser::Translate(const std::string& text) const {
+  return converter_ ? converter_->ConvertToCFString(text.c_str(), kLineSizeLimit) : std::string();
+}
+
+bool VendorKeywordParser::NextFlagToken(PPDStream& stream, std::string* token) {
+  while (!stream.AtEnd()) {
+    ReadToken(stream, token, kFlagKeywordDelimiters, true);
+    if (!token->empty()) return true;
+  }
+  token->clear();
+  return false;
+}
+
+std::vector<std::string> VendorKeywordParser::FlagTokens(PPDStream& stream) {
+  std::vector<std::string> flags;
+  std::string token;
+  while (NextFlagToken(stream, &token)) flags.push_back(token);
+  return flags;
+}
+
+void VendorKeywordParser::Warn(int16_t code, const std::string& keyword) {
+  if (PPDXErrors* errors = reader_.GetErrors()) errors->Add(code, false, CString(keyword));
+}
+
+VendorKeywordParser::Error VendorKeywordParser::Fail(int16_t code, bool fatal,
+                                                     const std::string& keyword) {
+  return MakePPDError(code, fatal, CString(keyword));
+}
+
+bool VendorKeywordParser::ControlExists(const std::string& keyword) const {
+  for (PPDXControl* c : tree_.Controls().All())
+    if (c->Keyword() && keyword == c->Keyword()) return true;
+  return false;
+}
+
+}  // namespace orlix

@@ -1,0 +1,13 @@
+// Token helpers of the vendor keyword readers.
+#pragma once
+
+#include <string>
+
+class PPDStream;
+
+namespace orlix {
+// One token (at most 255 bytes) read with `delimiters`; the result of the
+// underlying reader (true when the token as read was not empty).
+bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bool strip);
+bool StartsWith(const std::string& text, const char* prefix);
+}  // namespace orlix

@@ -1,0 +1,88 @@
+// KAVPPD::Parse: header test and the line loop.
+#include <cstring>
+
+#include "ppdx/kav_ppd.h"
+#include "ppdx/keyword_dispatch.h"
+#include "ppdx/ppd_file_stream.h"
+
+namespace {
+
+constexpr char kAnnotationEnd[] = "APLANNOTATE END";
+
+// Publishes the file stream to the token readers for the scope of a parse.
+class PublishedStream {
+ public:
+  PublishedStream(PPDX& model, PPDFileStream& stream) : model_(model) {
+    model_.PublishFileStream(&stream);
+  }
+  ~PublishedStream() { model_.PublishFileStream(nullptr); }
+  PublishedStream(const PublishedStream&) = delete;
+  PublishedStream& operator=(const PublishedStream&) = delete;
+
+ private:
+  PPDX& model_;
+};
+
+}  // namespace
+
+void KAVPPD::Parse() {
+  PPDXErrors* errors = GetErrors();
+  if (!ModelListsReady()) {
+    if (errors) errors->Add(PPDErr_OutOfMemory, true);
+    return;
+  }
+  if (GetFileSpec() == nullptr) return;
+
+  std::unique_ptr<PPDXErrorObj> pending;  // recorded after the clean-up
+  {
+    PPDFileStream file(GetFileSpec(), true);
+    if (file.Bad()) {
+      if (errors) errors->Add(PPDErr_FileError, true);
+      return;
+    }
+    PublishedStream published(*this, file);
+
+    // Header test: the first token must be "*PPD-Adobe" with the value "4.3".
+    char token[kLineSizeLimit];
+    if (NextToken(file, token, kMainKeywordDelimiters, true)) {
+      char version[kLineSizeLimit];
+      if (!std::strcmp(token, "*PPD-Adobe") &&
+          GetQuotedString(file, version, kLineSizeLimit) > 0 && !std::strcmp(version, "4.3")) {
+        SetValid(true);
+      } else {
+        pending = MakePPDError(PPDErr_NotPPDFile, true);
+      }
+    }
+
+    char line[kLineSizeLimit];
+    while (!pending && file.GetLine(line)) {
+      std::unique_ptr<PPDXErrorObj> error = DispatchLine(line);
+      bool stop = false;
+      if (error) {
+        stop = error->IsFatal() || AllErrorsFatal();
+        if (errors) errors->Add(std::move(error));
+      }
+      if (std::strstr(line, kAnnotationEnd) != nullptr && orlix::HostStopsAtAnnotationEnd()) {
+        stop = true;
+      }
+      if (stop) break;
+    }
+    FinishParse();
+  }
+  if (pending && errors) errors->Add(std::move(pending));
+}
+
+std::unique_ptr<PPDXErrorObj> KAVPPD::DispatchLine(const char* raw) {
+  PPDStream stream(raw, static_cast<long>(std::strlen(raw)));
+  char keyword[kLineSizeLimit];
+  if (!NextToken(stream, keyword, kMainKeywordDelimiters, true)) return nullptr;
+  if (orlix::IsSkippedKeyword(keyword)) return nullptr;
+
+  if (const orlix::KeywordRoute* route = orlix::FindKeywordRoute(keyword)) {
+    if (route->handler == nullptr) return nullptr;
+    orlix::KeywordLine line{stream, keyword, raw};
+    return route->handler(*this, line);
+  }
+  if (std::strstr(raw, "*DMT_Injection") != nullptr) return ParseDMTInjection(raw);
+  return ParsePSKeywords(stream, keyword);
+}

@@ -1,0 +1,67 @@
+// The keyword dispatch table of the PPD parser.
+//
+// The vendor keyword readers live in orlix::VendorKeywordParser (reached
+// through KAVPPD::Vendor()); each route calls one of them. Each returns
+// std::unique_ptr<PPDXErrorObj>, null when the line is fine. A route with a
+// null handler is a known keyword whose lines are read and ignored. Keywords
+// not listed here (and lines without "*DMT_Injection") go to
+// KAVPPD::ParsePSKeywords. The first route whose keyword matches wins.
+#include "ppdx/keyword_dispatch.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ppdx/VendorKeywords.h"
+#include "ppdx/kav_ppd.h"
+
+namespace orlix {
+namespace {
+
+constexpr std::array<std::string_view, 19> kSkippedKeywordParts = {
+    "VXBidiData",         "VXCDIHelpStrings",         "VXPpdDefaults",
+    "VXPresetsData",      "VXPresetsList",            "VXServerFeatureSupport",
+    "VXServerInfo",       "VXTrayInfo",               "VXTonerInfo",
+    "VXDeviceLinkProfilesList", "VXChromata",         "VXCalibration",
+    "VXUpdatedTrayInfoFile", "VXUpdatedTonerInfoFile", "VXUpdatedTLMastersList",
+    "VXPagesCount",       "VXlocalPreset",            "VXDriverPreference",
+    "VXServerValFrmDict",
+};
+
+const KeywordRoute kRoutes[] = {
+    {"*UIConstraints", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseUIConstraint(l.stream, false); }},
+    {"*%KAVUIConstraints", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseUIConstraint(l.stream, false); }},
+    {"*%KAVPropPage", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParsePropertyPage(l.stream); }},
+    {"*%KAVGroupName", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseGroupName(l.stream); }},
+    {"*%KAVSubGroupName", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseSubGroupName(l.stream); }},
+    {"*%KAVParent", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseParent(l.stream); }},
+    {"*%KAVFlags", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseControl(l.stream); }},
+    {"*%ParamCustomPrintSize",
+     [](KAVPPD& p, KeywordLine& l) -> std::unique_ptr<PPDXErrorObj> {
+       p.Vendor().ParseCustomPageSize(l.stream, l.keyword);
+       return nullptr;
+     }},
+    {"*%VXShortcut", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseShortcut(l.stream); }},
+    {"*%KAVSpecialOption",
+     [](KAVPPD& p, KeywordLine& l) -> std::unique_ptr<PPDXErrorObj> {
+       p.Vendor().ParseSpecialOption(l.stream);
+       return nullptr;
+     }},
+    {"*%KAVJobNote", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseJobNote(l.stream); }},
+    {"*%KAVUIRequires", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseUIConstraint(l.stream, true); }},
+};
+
+}  // namespace
+
+bool IsSkippedKeyword(std::string_view keyword) {
+  return std::any_of(kSkippedKeywordParts.begin(), kSkippedKeywordParts.end(),
+                     [&](std::string_view part) { return keyword.find(part) != std::string_view::npos; });
+}
+
+const KeywordRoute* FindKeywordRoute(std::string_view keyword) {
+  for (const KeywordRoute& route : kRoutes) {
+    if (keyword == route.keyword) return &route;
+  }
+  return nullptr;
+}
+
+}  // namespace orlix

@@ -1,0 +1,170 @@
+// PPDX token readers: tokens, quoted values, PostScript invocation values.
+#include <cstring>
+
+#include "ppdx/ppd_file_stream.h"
+#include "ppdx/ppdx.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Moves the stream past the first '"'; false when none comes.
+bool SkipToQuote(PPDStream& stream) {
+  char c;
+  while (stream.GetChar(c)) {
+    if (c == '"') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PPDX::NextToken(PPDStream& stream, char* buffer, const char* delimiters, bool strip) {
+  if (buffer == nullptr) return false;
+  const bool use_delimiters = delimiters != nullptr && *delimiters != '\0';
+  std::size_t n = 0;
+  while (n < kMaxTokenBytes) {
+    char c;
+    if (!stream.GetChar(c)) break;
+    if (use_delimiters && c != '\0' && std::strchr(delimiters, c) != nullptr) break;
+    if (c == '\n') {
+      if (n > 0 && buffer[n - 1] == '\r') --n;  // CR LF ends like LF
+      break;
+    }
+    if (c == '\r' && stream.PeekChar() != '\n') break;
+    buffer[n++] = c;
+  }
+  buffer[n] = '\0';
+  if (n == 0) return false;
+  if (strip) {
+    StripLeadingWhiteSpace(buffer);
+    StripTrailingWhiteSpace(buffer);
+  }
+  return true;
+}
+
+// Counts returned: a value closed on its own line gives its length plus one;
+// a value closed on a continuation line gives its length; a value cut at the
+// limit gives limit - 1; a value ended by a following "*" line gives its
+// length plus one; running out of lines gives 0.
+long PPDX::GetQuotedString(PPDStream& stream, char* buffer, long limit) {
+  if (buffer == nullptr || limit < 1) return 0;
+  long n = 0;
+  buffer[0] = '\0';
+  if (SkipToQuote(stream)) {
+    for (;;) {
+      if (n == limit - 1) {
+        buffer[n] = '\0';
+        return n;
+      }
+      if (stream.PeekChar() == -1) break;  // end of the line, or a 0xFF byte
+      char c;
+      stream.GetChar(c);
+      if (c == '"') {
+        buffer[n] = '\0';
+        return n == 0 ? 0 : n + 1;
+      }
+      buffer[n++] = c;
+    }
+  }
+  buffer[n] = '\0';
+
+  // The value goes on in the following lines of the document.
+  PPDFileStream* file = FileStream();
+  if (file == nullptr) return 0;
+  char line[kLineSizeLimit];
+  for (;;) {
+    if (!file->GetLine(line)) return 0;
+    if (line[0] == '\0') continue;
+    if (line[0] == '*') return n + 1;  // that line is the next keyword's, and is lost
+    if (n == limit - 1) return n;
+    buffer[n++] = '\n';
+    for (const char* p = line; *p != '\0'; ++p) {
+      if (n == limit - 1 || *p == '"') {
+        buffer[n] = '\0';
+        return n;
+      }
+      buffer[n++] = *p;
+    }
+    buffer[n] = '\0';
+  }
+}
+
+long PPDX::GetPostscriptString(PPDStream& stream, char* buffer, long limit) {
+  if (buffer == nullptr || limit < 2) return 0;
+  if (!SkipToQuote(stream)) return 0;
+  long n = 0;
+  bool closed = false;
+  for (;;) {
+    if (n == limit - 1) {
+      buffer[n] = '\n';
+      return limit;
+    }
+    if (stream.PeekChar() == -1) break;
+    char c;
+    stream.GetChar(c);
+    if (c == '"') {
+      closed = true;
+      break;
+    }
+    buffer[n++] = c;
+  }
+  if (closed && n == 0) return 0;
+
+  if (!closed) {
+    PPDFileStream* file = FileStream();
+    char line[kLineSizeLimit];
+    while (file != nullptr && file->GetLine(line)) {
+      if (line[0] == '\0') continue;
+      const char* p = line;
+      if (p[0] == '*') {
+        if (p[1] != '%') break;  // the next keyword: the value ends (the line is lost)
+        p += 2;                  // a comment line carries the rest of its text
+      }
+      if (n == limit - 1) {
+        buffer[n] = '\n';
+        return limit;
+      }
+      buffer[n++] = '\n';
+      for (; *p != '\0'; ++p) {
+        if (n == limit - 1) {
+          buffer[n] = '\n';
+          return limit;
+        }
+        if (*p == '"') {
+          closed = true;
+          break;
+        }
+        buffer[n++] = *p;
+      }
+      if (closed) break;
+    }
+  }
+  buffer[n++] = '\n';
+  if (n < limit) buffer[n] = '\0';
+  return n;
+}
+
+void PPDX::ParseMainKeyword(const char* text, char* option) {
+  if (option == nullptr) return;
+  option[0] = '\0';
+  if (text == nullptr) return;
+  const char* slash = std::strchr(text, '/');
+  if (slash == nullptr) return;
+  std::size_t n = strnlen(slash + 1, kMaxTokenBytes);
+  std::memcpy(option, slash + 1, n);
+  option[n] = '\0';
+}
+
+void PPDX::StripLeadingWhiteSpace(char* text) {
+  if (text == nullptr) return;
+  std::size_t skip = 0;
+  while (IsBlank(text[skip])) ++skip;
+  if (skip > 0) std::memmove(text, text + skip, std::strlen(text + skip) + 1);
+}
+
+void PPDX::StripTrailingWhiteSpace(char* text) {
+  if (text == nullptr) return;
+  std::size_t n = std::strlen(text);
+  while (n > 1 && IsBlank(text[n - 1])) text[--n] = '\0';
+}

@@ -1,0 +1,29 @@
+// Keeps override values that are secrets out of the DMT diagnostics.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orlix {
+
+// True when an override key names a password or PIN ("UserPassword",
+// "Passcode", "JobPIN", "PinCode"; not "Mapping" or "Spinner").
+bool IsSecretOverrideKey(std::wstring_view key);
+
+// Where the values of secret entries lie in a text: for every <KAVPPD
+// element whose key is secret, the contents of its default="..." and
+// value="..." attributes.
+struct TextSpan {
+  std::size_t begin;
+  std::size_t end;
+};
+std::vector<TextSpan> FindSecretValues(std::wstring_view text);
+
+// UTF-8 of text[begin, end) with each secret value in it replaced by
+// "(length N)".
+std::string MaskSecretValues(std::wstring_view text, std::size_t begin, std::size_t end,
+                             const std::vector<TextSpan>& secrets);
+
+}  // namespace orlix

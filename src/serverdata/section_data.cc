@@ -1,0 +1,60 @@
+// The flat section readers and writers over the chunk encoding.
+#include "serverdata/section_data.h"
+
+#include "serverdata/diagnostics.h"
+#include "serverdata/section_chunks.h"
+
+namespace {
+
+using orlix::SectionReadResult;
+
+std::optional<std::string> Finish(SectionReadResult result, std::size_t* count) {
+  if (count != nullptr) *count = 0;
+  if (result.outcome == SectionReadResult::Outcome::kOutOfMemory) return std::nullopt;
+  if (count != nullptr) *count = result.bytes.size();
+  return std::move(result.bytes);
+}
+
+// The section's chunks, or nullopt when the write must not happen.
+std::optional<std::vector<std::string>> EncodeForWrite(const char* key, const void* bytes,
+                                                       std::size_t count) {
+  if (key == nullptr || !orlix::IsValidSectionKey(key)) return std::nullopt;
+  if (count > orlix::kMaxSectionBytes || (bytes == nullptr && count > 0)) return std::nullopt;
+  std::string_view data(static_cast<const char*>(bytes), count);
+  return orlix::EncodeSectionChunks(data);
+}
+
+}  // namespace
+
+std::optional<std::string> stringReadData(std::string_view text, const char* key,
+                                          std::size_t* count) {
+  if (count != nullptr) *count = 0;
+  if (key == nullptr || text.empty()) return std::nullopt;
+  return Finish(orlix::ReadSectionFromText(text, key), count);
+}
+
+std::optional<std::string> stringReadData(const char* text, const char* key, std::size_t* count) {
+  return stringReadData(text != nullptr ? std::string_view(text) : std::string_view(), key, count);
+}
+
+bool fileWriteData(const char* key, const void* bytes, std::size_t count, std::string* out) {
+  std::optional<std::vector<std::string>> chunks = EncodeForWrite(key, bytes, count);
+  if (!chunks) return false;
+  std::string lines = orlix::FormatBidiDataLines(key, *chunks);
+  orlix::WriteDiagnostic(lines);
+  if (out != nullptr) out->append(lines);
+  return true;
+}
+
+std::optional<std::string> ppdxReadData(ppd_file_t* ppd, const char* key, std::size_t* count) {
+  if (count != nullptr) *count = 0;
+  if (ppd == nullptr || key == nullptr) return std::nullopt;
+  return Finish(orlix::ReadSectionFromPpd(ppd, key), count);
+}
+
+bool ppdxWriteData(const char* key, const void* bytes, std::size_t count) {
+  std::optional<std::vector<std::string>> chunks = EncodeForWrite(key, bytes, count);
+  if (!chunks) return false;
+  orlix::WriteDiagnostic(orlix::FormatPpdUpdateMessages(key, *chunks));
+  return true;
+}

@@ -1,0 +1,5 @@
+#include "util/plugin_identity.h"
+
+std::string CreatePostscriptDataFileKey() {
+  return std::string("KAV.PSData.") + orlix::kPluginBundleIdentifier;
+}

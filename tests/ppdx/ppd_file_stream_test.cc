@@ -1,0 +1,74 @@
+#include "ppdx/ppd_file_stream.h"
+
+#include <string>
+
+#include "ppd_test_support.h"
+#include "ppdx/ppd_file.h"
+
+namespace {
+
+using orlix::MemoryPPDFile;
+using orlix::testing::PPDTest;
+
+class PPDFileStreamTest : public PPDTest {};
+
+TEST_F(PPDFileStreamTest, LineAcrossChunkBoundaryComesBackWhole) {
+  // Filler lines of 99 bytes + LF up to just before the boundary, then a
+  // line that starts 10 bytes before it.
+  const std::size_t boundary = PPDFileStream::kChunkSize;
+  std::string text;
+  while (text.size() + 100 <= boundary - 10) text += std::string(99, 'f') + "\n";
+  text += std::string(boundary - 10 - text.size() - 1, 'g') + "\n";
+  ASSERT_EQ(text.size(), boundary - 10);
+  text += "*ModelName: \"split across\"\n*Last: 1\n";
+
+  MemoryPPDFile file(text);
+  PPDFileStream stream(&file, true);
+  ASSERT_TRUE(stream.Good());
+  char line[256];
+  std::string split;
+  std::string last;
+  while (stream.GetLine(line)) {
+    if (line[0] == '*' && split.empty()) split = line;
+    else if (line[0] == '*') last = line;
+  }
+  EXPECT_EQ(split, "*ModelName: \"split across\"");
+  EXPECT_EQ(last, "*Last: 1");
+}
+
+TEST_F(PPDFileStreamTest, JoinedHalvesAreCutAt255Bytes) {
+  const std::size_t boundary = PPDFileStream::kChunkSize;
+  std::string text(boundary - 200, '\n');
+  text += std::string(400, 'h') + "\n";
+  MemoryPPDFile file(text);
+  PPDFileStream stream(&file, true);
+  char line[256];
+  while (stream.GetLine(line)) {
+  }
+  EXPECT_EQ(std::string(line), std::string(255, 'h'));
+}
+
+TEST_F(PPDFileStreamTest, LastLineWithoutEndReturnsFalse) {
+  MemoryPPDFile file("*A: 1\n*B: 2");
+  PPDFileStream stream(&file, true);
+  char line[256];
+  EXPECT_TRUE(stream.GetLine(line));
+  EXPECT_STREQ(line, "*A: 1");
+  EXPECT_FALSE(stream.GetLine(line));
+  EXPECT_STREQ(line, "*B: 2");
+}
+
+TEST_F(PPDFileStreamTest, BadAndEmptyStreams) {
+  EXPECT_TRUE(PPDFileStream(nullptr, true).Bad());
+  PPDFile missing(std::string("/nonexistent/dir/missing.ppd"));
+  EXPECT_TRUE(PPDFileStream(&missing, true).Bad());
+
+  MemoryPPDFile file("*A: 1\n");
+  PPDFileStream unbuffered(&file, false);
+  char line[256];
+  EXPECT_TRUE(unbuffered.Good());
+  EXPECT_FALSE(unbuffered.GetLine(line));
+  EXPECT_STREQ(line, "");
+}
+
+}  // namespace

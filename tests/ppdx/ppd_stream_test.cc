@@ -1,0 +1,106 @@
+#include "ppdx/ppd_stream.h"
+
+#include <string>
+#include <vector>
+
+#include "ppd_test_support.h"
+#include "util/log.h"
+
+namespace {
+
+using orlix::testing::PPDTest;
+
+struct LineRead {
+  std::string line;
+  bool result;
+};
+
+std::vector<LineRead> ReadLines(const std::string& text, int max_reads = 10) {
+  PPDStream stream(text.data(), static_cast<long>(text.size()));
+  std::vector<LineRead> reads;
+  char line[256];
+  for (int i = 0; i < max_reads && !stream.AtEnd(); ++i) {
+    bool r = stream.GetLine(line);
+    reads.push_back({line, r});
+  }
+  return reads;
+}
+
+class PPDStreamTest : public PPDTest {};
+
+TEST_F(PPDStreamTest, LineEndsAndCuts) {
+  std::string l300(300, 'x');
+  std::string l255(255, 'y');
+  struct Case {
+    std::string text;
+    std::vector<LineRead> expected;
+  } cases[] = {
+      {"a\nb\n", {{"a", true}, {"b", true}}},
+      {"a\r\nb", {{"a", true}, {"", true}, {"b", false}}},  // CR LF: an extra empty line
+      {"a\rb\r", {{"a", true}, {"b", true}}},
+      {l300 + "\n", {{l300.substr(0, 255), false}, {std::string(45, 'x'), true}}},
+      {l255 + "\nz\n", {{l255, true}, {"z", true}}},
+      {"ab\xff" "cd\n", {{"ab", false}, {"cd", true}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<LineRead> got = ReadLines(c.text);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.text.substr(0, 20);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].line, c.expected[i].line) << c.text.substr(0, 20) << " #" << i;
+      EXPECT_EQ(got[i].result, c.expected[i].result) << c.text.substr(0, 20) << " #" << i;
+    }
+  }
+}
+
+TEST_F(PPDStreamTest, ByteFFIsLogged) {
+  orlix::ScopedLogCapture capture;
+  ReadLines("ab\xff\n");
+  EXPECT_TRUE(capture.sink().Contains("PPDStream::GetLine theChar == EOF, i 2"));
+}
+
+TEST_F(PPDStreamTest, EndMarkerStopsEveryStreamUntilCleared) {
+  orlix::ScopedLogCapture capture;
+  std::string text = "*% End of PPD file for X\n*Next: 1\n";
+  PPDStream stream(text.data(), static_cast<long>(text.size()));
+  char line[256];
+  EXPECT_TRUE(stream.GetLine(line));
+  EXPECT_STREQ(line, "");
+  EXPECT_TRUE(PPDStream::EndOfDocumentSeen());
+  EXPECT_FALSE(stream.GetLine(line));
+  EXPECT_STREQ(line, "");
+  std::string other = "*Other: 2\n";
+  PPDStream second(other.data(), static_cast<long>(other.size()));
+  EXPECT_FALSE(second.GetLine(line));
+  EXPECT_TRUE(capture.sink().Contains("FIT208051"));
+  PPDStream::ClearEndOfDocument();
+  EXPECT_TRUE(second.GetLine(line));
+  EXPECT_STREQ(line, "*Other: 2");
+}
+
+TEST_F(PPDStreamTest, CharactersStatusAndConstruction) {
+  PPDStream empty;
+  EXPECT_TRUE(empty.Good());
+  EXPECT_EQ(empty.PeekChar(), -1);
+  EXPECT_TRUE(PPDStream(nullptr, 4).Bad());
+  EXPECT_TRUE(PPDStream("x", 0).Bad());
+
+  const char text[] = " \t\xe9z";
+  PPDStream s(text, 4);
+  s.SkipWhiteSpace();
+  EXPECT_EQ(s.PeekChar(), static_cast<signed char>('\xe9'));  // signed widening
+  char c;
+  EXPECT_TRUE(s.GetChar(c));
+  EXPECT_TRUE(s.GetChar(c));
+  EXPECT_EQ(c, 'z');
+  EXPECT_FALSE(s.GetChar(c));
+  EXPECT_EQ(static_cast<unsigned char>(c), 0xFF);
+  EXPECT_TRUE(s.EndOfFile());
+
+  PPDStream copy = s;
+  EXPECT_TRUE(copy.EndOfFile());
+  copy.Setup(text, 4);
+  EXPECT_TRUE(copy.Good());
+  EXPECT_EQ(copy.PeekChar(), ' ');
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Sections in bidi data file text: encoding, reading back, corrupt chunks.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cups/cups.h>
+
+#include "section_test_support.h"
+#include "serverdata/diagnostics.h"
+#include "serverdata/section_chunks.h"
+#include "serverdata/section_data.h"
+
+namespace {
+
+using orlix::ScopedDiagnosticCapture;
+using orlix_test::NoiseBytes;
+using orlix_test::ProseBytes;
+
+std::string EncodeLines(const char* key, const std::string& bytes) {
+  ScopedDiagnosticCapture quiet;
+  std::string lines;
+  EXPECT_TRUE(fileWriteData(key, bytes.data(), bytes.size(), &lines));
+  EXPECT_EQ(quiet.text(), lines);  // the lines also go to standard error
+  return lines;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Compress9(const std::string& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 9);
+  out.resize(size);
+  return out;
+}
+
+TEST(SectionText, KnownAnswer) {
+  EXPECT_EQ(EncodeLines("TonerInfo", "hello"),
+            "TonerInfo0000: eNrLSM3JyQcABiwCFQ==\nTonerInfo0001: \n");
+  EXPECT_EQ(EncodeLines("TonerInfo", ""), "TonerInfo0000: \n");
+}
+
+constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
+
+struct RoundTripCase {
+  const char* name;
+  std::string bytes;
+  std::size_t data_chunks;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class SectionRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(SectionRoundTrip, ReadsBackWhatWasWritten) {
+  const RoundTripCase& c = GetParam();
+  std::string text = EncodeLines("TrayInfo", c.bytes);
+  std::vector<std::string> lines = SplitLines(text);
+  std::size_t data_chunks = c.data_chunks == kAnyCount ? lines.size() - 1 : c.data_chunks;
+  ASSERT_EQ(lines.size(), data_chunks + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(orlix::ChunkName("TrayInfo", static_cast<std::uint32_t>(i)) + ": ", 0), 0u);
+    EXPECT_LE(lines[i].size(), 12 + 2 + 212u);
+  }
+  EXPECT_EQ(lines.back(), orlix::ChunkName("TrayInfo", static_cast<std::uint32_t>(data_chunks)) + ": ");
+
+  std::size_t count = 99;
+  std::optional<std::string> back = stringReadData(text, "TrayInfo", &count);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(count, c.bytes.size());
+  EXPECT_TRUE(*back == c.bytes);
+  EXPECT_EQ(back->c_str()[count], '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SectionRoundTrip,
+    ::testing::Values(RoundTripCase{"Empty", "", 0}, RoundTripCase{"Small", "3\nA\nB\nC\n", 1},
+                      // 147 random bytes compress to a stream of exactly 158.
+                      RoundTripCase{"ExactlyOneWindow", NoiseBytes(147), 1},
+                      RoundTripCase{"OneByteOverAWindow", NoiseBytes(148), 2},
+                      RoundTripCase{"RawBytes158", NoiseBytes(158), 2},
+                      RoundTripCase{"Incompressible", NoiseBytes(100000), 634},
+                      RoundTripCase{"LargeCompressible", ProseBytes(3 << 20), kAnyCount}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SectionText, ChunksAreTheLevel9StreamIn158ByteWindows) {
+  for (const std::string& bytes : {ProseBytes(200000), NoiseBytes(5000)}) {
+    std::vector<std::string> chunks = orlix::EncodeSectionChunks(bytes);
+    std::string stream;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      std::string piece;
+      ASSERT_TRUE(orlix::DecodeChunkValue(chunks[i], piece));
+      if (i + 1 < chunks.size()) {
+        EXPECT_EQ(piece.size(), 158u);
+      }
+      stream += piece;
+    }
+    EXPECT_TRUE(stream == Compress9(bytes));
+  }
+}
+
+TEST(SectionText, FirstOccurrenceOfEachChunkWins) {
+  std::string first = EncodeLines("PresetsList", "first copy");
+  std::string second = EncodeLines("PresetsList", "second copy");
+  EXPECT_EQ(stringReadData(first + second, "PresetsList", nullptr), "first copy");
+  EXPECT_EQ(stringReadData(second + first, "PresetsList", nullptr), "second copy");
+  // Other sections around it do not disturb it, nor does a key that ends
+  // with ours.
+  std::string mixed = EncodeLines("XPresetsList", "not this") + EncodeLines("ServerInfo", "x") + first;
+  EXPECT_EQ(stringReadData(mixed, "PresetsList", nullptr), "not this");
+  EXPECT_EQ(stringReadData(mixed, "ServerInfo", nullptr), "x");
+}
+
+TEST(SectionText, AcceptsCrLfAndLoneCr) {
+  std::string lf = EncodeLines("ServerInfo", ProseBytes(2000));
+  for (const char* eol : {"\r\n", "\r"}) {
+    std::string converted;
+    for (char c : lf) converted += c == '\n' ? std::string(eol) : std::string(1, c);
+    EXPECT_EQ(stringReadData(converted, "ServerInfo", nullptr), ProseBytes(2000)) << "eol " << (eol[1] ? "CRLF" : "CR");
+  }
+}
+
+TEST(SectionText, QuotedValuesAndTrailingBlanksReadTheSame) {
+  EXPECT_EQ(stringReadData("K0000: \"eNrLSM3JyQcABiwCFQ==\"\nK0001: \"\"\n", "K", nullptr), "hello");
+  EXPECT_EQ(stringReadData("K0000: eNrLSM3JyQcABiwCFQ== \t\r\nK0001: \r\n", "K", nullptr), "hello");
+}
+
+TEST(SectionText, MissingEmptyAndNullInputs) {
+  std::size_t count = 5;
+  EXPECT_EQ(stringReadData("Other0000: eNrLSM3JyQcABiwCFQ==\n", "TonerInfo", &count), "");
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(stringReadData("TonerInfo0000:", "TonerInfo", &count), "");
+  EXPECT_EQ(stringReadData("TonerInfo0000:\n", "TonerInfo", &count), "");
+  EXPECT_FALSE(stringReadData("TonerInfo0000: \n", nullptr, &count).has_value());
+  EXPECT_FALSE(stringReadData(static_cast<const char*>(nullptr), "TonerInfo", &count).has_value());
+  EXPECT_FALSE(stringReadData("", "TonerInfo", &count).has_value());
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string text;
+  std::string expected_bytes;
+  std::string error_line;
+};
+
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
+class CorruptChunk : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptChunk, EndsWithWhatWasReadAndTheErrorLine) {
+  const CorruptCase& c = GetParam();
+  ScopedDiagnosticCapture capture;
+  std::size_t count = 0;
+  std::optional<std::string> bytes = stringReadData(c.text, "K", &count);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_TRUE(*bytes == c.expected_bytes) << bytes->size() << " bytes";
+  EXPECT_EQ(count, c.expected_bytes.size());
+  EXPECT_EQ(capture.text(), c.error_line);
+}
+
+// A stored (uncompressed), not final deflate block lets chunk 0 carry
+// readable output while the stream goes on.
+std::string StoredStreamChunk0() {
+  const unsigned char stream[] = {0x78, 0x01, 0x00, 0x05, 0x00, 0xfa, 0xff, 'h', 'e', 'l', 'l', 'o'};
+  char out[64];
+  httpEncode64_2(out, sizeof out, reinterpret_cast<const char*>(stream), sizeof stream);
+  return std::string("K0000: ") + out + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorruptChunk,
+    ::testing::Values(
+        CorruptCase{"BadBase64Symbol", StoredStreamChunk0() + "K0001: AB!D\nK0002: \n", "hello",
+                    "ERROR: inflate returned -3 (bad Base64 in chunk K0001)\n"},
+        CorruptCase{"BadPadding", StoredStreamChunk0() + "K0001: A=BC\n", "hello",
+                    "ERROR: inflate returned -3 (bad Base64 in chunk K0001)\n"},
+        CorruptCase{"OverlongChunk", "K0000: " + std::string(240, 'A') + "\n", "",
+                    "ERROR: inflate returned -3 (bad Base64 in chunk K0000)\n"},
+        CorruptCase{"NotDeflateData", "K0000: aGVsbG8gd29ybGQ=\nK0001: \n", "",
+                    "ERROR: inflate returned -3 (incorrect header check)\n"},
+        CorruptCase{"BadDataAfterGoodChunk", StoredStreamChunk0() + "K0001: /////w==\nK0002: \n", "hello",
+                    "ERROR: inflate returned -3 (invalid block type)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SectionText, ChunksEndingEarlyGiveWhatWasInflated) {
+  std::string text = EncodeLines("K", NoiseBytes(1000));
+  std::string first_line = text.substr(0, text.find('\n') + 1);
+  std::optional<std::string> bytes = stringReadData(first_line, "K", nullptr);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_LT(bytes->size(), 1000u);
+  EXPECT_TRUE(*bytes == NoiseBytes(1000).substr(0, bytes->size()));
+  EXPECT_EQ(orlix::ReadSectionFromText(first_line, "K").outcome,
+            orlix::SectionReadResult::Outcome::kIncomplete);
+}
+
+TEST(SectionText, SixteenMebibyteLimit) {
+  const std::size_t limit = orlix::kMaxSectionBytes;
+  std::string exact(limit, 'z');
+  std::string text = EncodeLines("Big", exact);
+  orlix::SectionReadResult read = orlix::ReadSectionFromText(text, "Big");
+  EXPECT_EQ(read.outcome, orlix::SectionReadResult::Outcome::kComplete);
+  EXPECT_EQ(read.bytes.size(), limit);
+
+  ScopedDiagnosticCapture capture;
+  std::string over(limit + 1, 'z');
+  std::string untouched = "keep";
+  EXPECT_FALSE(fileWriteData("Big", over.data(), over.size(), &untouched));
+  EXPECT_FALSE(ppdxWriteData("Big", over.data(), over.size()));
+  EXPECT_EQ(untouched, "keep");
+  EXPECT_EQ(capture.text(), "");
+
+  // A stream from elsewhere that inflates past the limit stops at it.
+  std::string crafted = orlix::FormatBidiDataLines("Big", orlix::EncodeSectionChunks(over));
+  read = orlix::ReadSectionFromText(crafted, "Big");
+  EXPECT_EQ(read.outcome, orlix::SectionReadResult::Outcome::kTruncated);
+  EXPECT_EQ(read.bytes.size(), limit);
+}
+
+TEST(SectionText, WritersRefuseUnusableInput) {
+  ScopedDiagnosticCapture capture;
+  std::string out;
+  for (const char* key : {"", "Two Words", "a:b", "a=b", "q\"", "new\nline", "a/b",
+                          "K23456789012345678901234567890123456X"}) {
+    EXPECT_FALSE(fileWriteData(key, "x", 1, &out)) << key;
+    EXPECT_FALSE(ppdxWriteData(key, "x", 1)) << key;
+  }
+  EXPECT_FALSE(fileWriteData(nullptr, "x", 1, &out));
+  EXPECT_FALSE(fileWriteData("K", nullptr, 3, &out));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_TRUE(fileWriteData("K23456789012345678901234567890123456", nullptr, 0, &out));
+  EXPECT_EQ(out, "K234567890123456789012345678901234560000: \n");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// orlixpde check: parse a PPD and report its errors and verdict.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ppdx/kav_ppd.h"
+#include "subcommand.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: orlixpde check PPD [--pcfilename NAME]... [--json]\n"
+    "Parse the PPD file PPD with its vendor extensions and report every error\n"
+    "the parser records, then whether the PPD is valid.\n"
+    "\n"
+    "Options:\n"
+    "  --pcfilename NAME  also require the PPD's *PCFileName to name NAME; may be\n"
+    "                     given several times (any one of the names will do)\n"
+    "  --json             print one JSON object instead of lines:\n"
+    "                     {\"valid\": bool, \"errors\": [{\"code\": int, \"name\": str,\n"
+    "                      \"keyword\": str, \"fatal\": bool}]}\n"
+    "  -h, --help         show this help and exit\n"
+    "  --                 end of options (for a PPD whose name starts with '-')\n"
+    "\n"
+    "Output (without --json): one line per error in the order recorded,\n"
+    "  error CODE NAME keyword=KEYWORD fatal|nonfatal\n"
+    "then 'invalid printer name' when the name check fails, then 'valid' or\n"
+    "'invalid'.\n"
+    "\n"
+    "Exit status: 0 valid, 1 invalid, 2 usage error or unreadable PPD.\n";
+
+int UsageError(const char* message, const char* detail) {
+  std::fprintf(stderr, "orlixpde check: %s%s\nTry 'orlixpde check --help'.\n", message, detail);
+  return 2;
+}
+
+// Empty when the file can be read, else the reason.
+std::string Unreadable(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info;
+  std::string reason;
+  if (::fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    reason = std::strerror(EISDIR);
+  } else {
+    char byte;
+    if (::read(fd, &byte, 1) < 0) reason = std::strerror(errno);
+  }
+  ::close(fd);
+  return reason;
+}
+
+void AppendJsonString(std::string& out, const char* text) {
+  out += '"';
+  for (const char* p = text ? text : ""; *p != '\0'; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c >= 0x80) {
+          // Keywords are bytes in the PPD's own encoding; escape anything
+          // that is not plain ASCII so the output is always valid JSON.
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+int Run(int argc, char** argv) {
+  const char* path = nullptr;
+  std::vector<std::string> names;
+  bool json = false;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (options_done || arg[0] != '-' || arg[1] == '\0') {
+      if (path != nullptr) return UsageError("more than one PPD given: ", arg);
+      path = arg;
+      continue;
+    }
+    if (!std::strcmp(arg, "--")) {
+      options_done = true;
+    } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (!std::strcmp(arg, "--json")) {
+      json = true;
+    } else if (!std::strcmp(arg, "--pcfilename")) {
+      if (i + 1 >= argc) return UsageError("option '--pcfilename' needs a NAME", "");
+      names.emplace_back(argv[++i]);
+    } else if (!std::strncmp(arg, "--pcfilename=", 13)) {
+      names.emplace_back(arg + 13);
+    } else {
+      return UsageError("unknown option ", arg);
+    }
+  }
+  if (path == nullptr) return UsageError("missing PPD file", "");
+  std::string reason = Unreadable(path);
+  if (!reason.empty()) {
+    std::fprintf(stderr, "orlixpde check: cannot read '%s': %s\n", path, reason.c_str());
+    return 2;
+  }
+
+  PPDStream::ClearEndOfDocument();
+  KAVPPD ppd(std::string(path), KAVPPD::kParseOrphans | KAVPPD::kParseHidden,
+             names.empty() ? nullptr : &names);
+  bool valid = ppd.IsValidPPD() && ppd.IsValidPrinterName();
+  const PPDXErrors* errors = ppd.GetErrors();
+
+  if (json) {
+    std::string out = "{\"valid\": ";
+    out += valid ? "true" : "false";
+    out += ", \"errors\": [";
+    for (std::size_t i = 0; errors && i < errors->Count(); ++i) {
+      const PPDXErrorObj* e = errors->At(i);
+      const char* name = orlix::PPDErrorName(e->Code());
+      if (i) out += ", ";
+      out += "{\"code\": " + std::to_string(e->Code()) + ", \"name\": ";
+      AppendJsonString(out, name ? name : "");
+      out += ", \"keyword\": ";
+      AppendJsonString(out, e->Keyword().c_str());
+      out += ", \"fatal\": ";
+      out += e->IsFatal() ? "true" : "false";
+      out += "}";
+    }
+    out += "]}\n";
+    std::fputs(out.c_str(), stdout);
+  } else {
+    for (std::size_t i = 0; errors && i < errors->Count(); ++i) {
+      const PPDXErrorObj* e = errors->At(i);
+      const char* name = orlix::PPDErrorName(e->Code());
+      std::printf("error %d %s keyword=%s %s\n", e->Code(), name ? name : "PPDErr_Unknown",
+                  e->Keyword().c_str(), e->IsFatal() ? "fatal" : "nonfatal");
+    }
+    if (!ppd.IsValidPrinterName()) std::puts("invalid printer name");
+    std::puts(valid ? "valid" : "invalid");
+  }
+  return valid ? 0 : 1;
+}
+
+orlixpde::Registrar reg({"check", "parse a PPD and report its errors and whether it is valid", Run});
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "model_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "ppdx/ModelOptions.h"
+#include "ppdx/PPDObjects/PPDXControls.h"
+#include "ppdx/TextConverter.h"
+#include "ppdx/kav_ppd.h"
+
+namespace orlixpde {
+namespace {
+
+// Empty when the file can be read, else the reason.
+std::string Unreadable(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info;
+  std::string reason;
+  if (::fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    reason = std::strerror(EISDIR);
+  } else {
+    char byte;
+    if (::read(fd, &byte, 1) < 0) reason = std::strerror(errno);
+  }
+  ::close(fd);
+  return reason;
+}
+
+}  // namespace
+
+std::unique_ptr<KAVPPD> LoadModel(const char* command, const std::string& path) {
+  std::string reason = Unreadable(path.c_str());
+  if (!reason.empty()) {
+    std::fprintf(stderr, "orlixpde %s: cannot read '%s': %s\n", command, path.c_str(),
+                 reason.c_str());
+    return nullptr;
+  }
+  PPDStream::ClearEndOfDocument();
+  KAVPPD::Options(3);
+  return std::make_unique<KAVPPD>(path, 3u, nullptr);
+}
+
+PPDXControl* FindControlByKey(KAVPPD& ppd, const std::string& key) {
+  if (key.empty() || !ppd.GetControls()) return nullptr;
+  std::string keyword = key[0] == '*' ? key : "*" + key;
+  return ppd.GetControls()->Find(keyword.c_str(), nullptr, true);
+}
+
+bool SplitSetting(const std::string& text, std::pair<std::string, std::string>* setting) {
+  size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  *setting = {text.substr(0, eq), text.substr(eq + 1)};
+  return true;
+}
+
+bool ApplySettings(const char* command, KAVPPD& ppd,
+                   const std::vector<std::pair<std::string, std::string>>& settings) {
+  for (const auto& [key, value] : settings) {
+    PPDXControl* control = FindControlByKey(ppd, key);
+    if (!control) {
+      std::fprintf(stderr, "orlixpde %s: the PPD has no option '%s'\n", command, key.c_str());
+      return false;
+    }
+    control->SetCurrentControlWithCFString(value);
+  }
+  return true;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string bytes = text;
+  if (!orlix::IsValidUTF8(bytes))
+    orlix::ConvertBytes(text, kPPDEncodingISOLatin1, kPPDEncodingUTF8, &bytes);
+  std::string out = "\"";
+  for (unsigned char c : bytes) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonString(const char* text) {
+  return text ? JsonString(std::string(text)) : std::string("null");
+}
+
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+}  // namespace orlixpde

@@ -1,0 +1,38 @@
+// Shared parts of the subcommands that work on a parsed option model
+// (model, constrained): loading the PPD, -o settings, JSON text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class KAVPPD;
+class PPDXControl;
+
+namespace orlixpde {
+
+// Parses the PPD at `path` with orphans and hidden elements, and shows the
+// whole model (display options 3). Null after a message on stderr (naming
+// the path) when the file cannot be read.
+std::unique_ptr<KAVPPD> LoadModel(const char* command, const std::string& path);
+
+// The control with the keyword KEY, written with or without its leading
+// '*', found exactly; null when there is none.
+PPDXControl* FindControlByKey(KAVPPD& ppd, const std::string& key);
+
+// Splits "KEY=VALUE"; false when there is no '=' or the key is empty.
+bool SplitSetting(const std::string& text, std::pair<std::string, std::string>* setting);
+
+// Sets each control from its text; false after a message on stderr naming
+// the first key that names no control.
+bool ApplySettings(const char* command, KAVPPD& ppd,
+                   const std::vector<std::pair<std::string, std::string>>& settings);
+
+// `text` as a JSON string; bytes that are not UTF-8 are read as Latin-1.
+std::string JsonString(const char* text);
+std::string JsonString(const std::string& text);
+// A number as JSON (integers without decimals).
+std::string JsonNumber(double value);
+
+}  // namespace orlixpde
