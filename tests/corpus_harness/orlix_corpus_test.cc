@@ -62,7 +62,8 @@ class OrlixCorpusTest : public ::testing::Test {
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+      result.output.append(buffer, n);
     int status = ::pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
@@ -102,6 +103,7 @@ TEST_F(OrlixCorpusTest, EachFaultFailsOnlyItsOwnFile) {
       {"fault: stderr", "valid", false},
       {"fault: crash", "FAILED crash", false},
       {"fault: hang", "FAILED hang", false},
+      {"fault: misreport", "FAILED misreport", false},
       {"fault: overflow", "FAILED sanitizer", true},
       {"fault: leak", "FAILED leak", true},
   };
@@ -143,7 +145,8 @@ TEST_F(OrlixCorpusTest, LeakFoundInABatchIsTracedToItsFile) {
   if (!kSanitized) GTEST_SKIP() << "leaks are found by the sanitizer build only";
   std::vector<std::string> files;
   for (int i = 0; i < 40; ++i) {
-    files.push_back(Write("f" + std::to_string(i) + ".ppd", i == 17 || i == 38 ? "fault: leak\n" : ""));
+    files.push_back(
+        Write("f" + std::to_string(i) + ".ppd", i == 17 || i == 38 ? "fault: leak\n" : ""));
   }
   RunResult run = Run(files, "--leak-check-every 32");
   EXPECT_EQ(run.status, 1) << run.output;
@@ -155,9 +158,11 @@ TEST_F(OrlixCorpusTest, LeakFoundInABatchIsTracedToItsFile) {
 }
 
 TEST_F(OrlixCorpusTest, UsageErrorsExitWithTwo) {
-  for (const char* args : {"", "--jobs 0 x.ppd", "--engine nosuch x.ppd", "--list /nonexistent/list"}) {
+  for (const char* args :
+       {"", "--jobs 0 x.ppd", "--engine nosuch x.ppd", "--list /nonexistent/list"}) {
     SCOPED_TRACE(args);
-    std::string command = std::string(ORLIX_TOOLS_BIN_DIR "/orlix-corpus ") + args + " >/dev/null 2>&1";
+    std::string command =
+        std::string(ORLIX_TOOLS_BIN_DIR "/orlix-corpus ") + args + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -31,8 +31,9 @@ using orlix::corpus::Verdict;
 constexpr char kUsage[] =
     "Usage: orlix-corpus [OPTION]... (--list FILE | PPD...)\n"
     "Parse every PPD given, each in a watched worker process, and report a\n"
-    "verdict per file: valid or invalid (both pass), or crash, sanitizer, leak\n"
-    "or hang (failures).\n"
+    "verdict per file: valid or invalid (both pass), or crash, sanitizer, leak,\n"
+    "hang or misreport (failures; misreport: a PPD without the vendor version\n"
+    "keyword that came out valid with nothing reported missing).\n"
     "\n"
     "Options:\n"
     "  --list FILE        read the PPD paths from FILE, one per line; relative\n"
@@ -41,8 +42,9 @@ constexpr char kUsage[] =
     "  --timeout SECONDS  time limit for one file (default 60)\n"
     "  --engine NAME      'orlix' (default); 'libcups', for comparison; or\n"
     "                     'faults', a stand-in that fails as each file asks\n"
-    "                     (\"fault: crash|leak|overflow|hang|stderr|invalid\"),\n"
-    "                     to show that every kind of failure is caught\n"
+    "                     (\"fault: X\", X one of crash, leak, overflow, hang,\n"
+    "                     stderr, invalid, misreport), to show that every kind\n"
+    "                     of failure is caught\n"
     "  --no-leak-check    do not look for leaks\n"
     "  --leak-check-every N  files between two leak checks (default 32); a\n"
     "                     leak found is traced to its file by parsing the files\n"
@@ -101,7 +103,8 @@ void WriteReport(const std::string& file, const std::vector<std::string>& paths,
     out << "### " << paths[i] << "\n";
     if (orlix::corpus::Passed(r.verdict)) {
       out << r.report;
-      if (!r.detail.empty()) out << "stderr:\n" << r.detail << (r.detail.back() == '\n' ? "" : "\n");
+      if (!r.detail.empty())
+        out << "stderr:\n" << r.detail << (r.detail.back() == '\n' ? "" : "\n");
     } else {
       out << "FAILED " << orlix::corpus::VerdictName(r.verdict) << "\n" << r.detail << "\n";
     }
@@ -144,26 +147,28 @@ void PrintSummary(const std::vector<std::string>& paths, const std::vector<FileR
     if (orlix::corpus::Passed(results[i].verdict)) continue;
     ++failed;
     if (++shown > 20) continue;
-    std::printf("FAILED %s: %s\n%s\n", orlix::corpus::VerdictName(results[i].verdict), paths[i].c_str(),
-                Head(results[i].detail, 60).c_str());
+    std::printf("FAILED %s: %s\n%s\n", orlix::corpus::VerdictName(results[i].verdict),
+                paths[i].c_str(), Head(results[i].detail, 60).c_str());
   }
   if (shown > 20) std::printf("... and %d more failures (see the report)\n", shown - 20);
 
-  std::printf("corpus: %zu files, %.0f MB, %.1f s wall with %d workers (%s parser%s); "
-              "%.1f s parsing, %.1f MB/s per worker\n",
-              paths.size(), static_cast<double>(bytes) / 1e6, wall_seconds, options.jobs,
-              options.engine == Engine::kOrlix     ? "our"
-              : options.engine == Engine::kLibcups ? "libcups"
-                                                   : "stand-in",
-              options.leak_check && orlix::corpus::LeakCheckAvailable() ? ", leak checks"
-                                                                        : "",
-              parse_seconds,
-              parse_seconds > 0 ? static_cast<double>(bytes) / 1e6 / parse_seconds : 0.0);
+  std::printf(
+      "corpus: %zu files, %.0f MB, %.1f s wall with %d workers (%s parser%s); "
+      "%.1f s parsing, %.1f MB/s per worker\n",
+      paths.size(), static_cast<double>(bytes) / 1e6, wall_seconds, options.jobs,
+      options.engine == Engine::kOrlix     ? "our"
+      : options.engine == Engine::kLibcups ? "libcups"
+                                           : "stand-in",
+      options.leak_check && orlix::corpus::LeakCheckAvailable() ? ", leak checks" : "",
+      parse_seconds, parse_seconds > 0 ? static_cast<double>(bytes) / 1e6 / parse_seconds : 0.0);
   std::printf("corpus: verdicts:");
-  for (auto [verdict, count] : verdicts) std::printf(" %s %zu", orlix::corpus::VerdictName(verdict), count);
+  for (auto [verdict, count] : verdicts)
+    std::printf(" %s %zu", orlix::corpus::VerdictName(verdict), count);
   std::printf("\n");
-  if (with_stderr) std::printf("corpus: %zu files wrote to stderr while parsing (see the report)\n", with_stderr);
-  for (auto& [name, count] : errors) std::printf("corpus: %s reported by %zu files\n", name.c_str(), count);
+  if (with_stderr)
+    std::printf("corpus: %zu files wrote to stderr while parsing (see the report)\n", with_stderr);
+  for (auto& [name, count] : errors)
+    std::printf("corpus: %s reported by %zu files\n", name.c_str(), count);
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return results[a].seconds > results[b].seconds; });
   for (std::size_t i = 0; i < std::min<std::size_t>(3, order.size()); ++i) {
@@ -200,7 +205,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--timeout") {
       const char* n = value();
       options.timeout_seconds = n ? std::atof(n) : 0;
-      if (options.timeout_seconds <= 0) return UsageError("option '--timeout' needs SECONDS above 0");
+      if (options.timeout_seconds <= 0)
+        return UsageError("option '--timeout' needs SECONDS above 0");
     } else if (arg == "--engine") {
       const char* name = value();
       if (name && !std::strcmp(name, "orlix")) {
@@ -217,7 +223,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--leak-check-every") {
       const char* n = value();
       options.leak_check_every = n ? std::atoi(n) : 0;
-      if (options.leak_check_every < 1) return UsageError("option '--leak-check-every' needs a number above 0");
+      if (options.leak_check_every < 1)
+        return UsageError("option '--leak-check-every' needs a number above 0");
     } else if (arg == "--report") {
       const char* file = value();
       if (!file) return UsageError("option '--report' needs a FILE");

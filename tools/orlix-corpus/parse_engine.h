@@ -14,6 +14,9 @@ struct ParseOutcome {
   // What `orlixpde check` prints for the file: one line per recorded error,
   // then "valid" or "invalid"; each line ends with LF.
   std::string report;
+  // Set when the file parsed without harm but its report is wrong; the
+  // file then fails.
+  std::string misreport;
 };
 
 enum class Engine { kOrlix, kLibcups, kFaults };
@@ -23,14 +26,18 @@ ParseOutcome ParseWithOrlix(const std::string& path);
 ParseOutcome ParseWithLibcups(const std::string& path);
 // Reads the file and does what its text asks: "fault: crash", "fault: leak",
 // "fault: overflow" (a heap read past the end), "fault: hang", "fault: stderr"
-// (writes a line there and passes), "fault: invalid"; anything else is valid.
+// (writes a line there and passes), "fault: invalid", "fault: misreport";
+// anything else is valid.
 ParseOutcome ParseWithFaults(const std::string& path);
 
 inline ParseOutcome Parse(Engine engine, const std::string& path) {
   switch (engine) {
-    case Engine::kOrlix: return ParseWithOrlix(path);
-    case Engine::kLibcups: return ParseWithLibcups(path);
-    case Engine::kFaults: return ParseWithFaults(path);
+    case Engine::kOrlix:
+      return ParseWithOrlix(path);
+    case Engine::kLibcups:
+      return ParseWithLibcups(path);
+    case Engine::kFaults:
+      return ParseWithFaults(path);
   }
   return {};
 }

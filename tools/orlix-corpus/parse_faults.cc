@@ -33,7 +33,7 @@ ParseOutcome ParseWithFaults(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto asks = [&](const char* fault) { return text.find(fault) != std::string::npos; };
-  ParseOutcome outcome{true, "valid\n"};
+  ParseOutcome outcome{true, "valid\n", ""};
   if (asks("fault: crash")) ::raise(SIGSEGV);
   if (asks("fault: leak")) Leak();
   if (asks("fault: overflow")) outcome.valid = ReadPastEnd(static_cast<int>(text.size() % 2)) != 1;
@@ -41,7 +41,8 @@ ParseOutcome ParseWithFaults(const std::string& path) {
     for (;;) ::pause();
   }
   if (asks("fault: stderr")) std::fputs("a line on stderr\n", stderr);
-  if (asks("fault: invalid")) outcome = {false, "invalid\n"};
+  if (asks("fault: invalid")) outcome = {false, "invalid\n", ""};
+  if (asks("fault: misreport")) outcome.misreport = "asked to misreport";
   return outcome;
 }
 

@@ -13,8 +13,8 @@ ParseOutcome ParseWithLibcups(const std::string& path) {
   if (ppd == nullptr) {
     int line = 0;
     ppd_status_t status = ppdLastError(&line);
-    outcome.report = std::string("error ") + ppdErrorString(status) + " line=" +
-                     std::to_string(line) + "\ninvalid\n";
+    outcome.report = std::string("error ") + ppdErrorString(status) +
+                     " line=" + std::to_string(line) + "\ninvalid\n";
     return outcome;
   }
   ppdMarkDefaults(ppd);

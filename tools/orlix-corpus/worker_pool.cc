@@ -29,13 +29,13 @@ constexpr uint32_t kIndexMask = 0x7fffffffu;
 constexpr uint32_t kCheckOnly = kIndexMask;
 
 // What a worker sends back after each task.
-enum : uint8_t { kMsgValid = 0, kMsgInvalid = 1 };
+enum : uint8_t { kMsgValid = 0, kMsgInvalid = 1, kMsgMisreport = 2 };
 struct MessageHeader {
-  uint32_t index;    // the task's index (kCheckOnly for a bare check)
-  uint8_t outcome;   // kMsgValid or kMsgInvalid
-  uint8_t checked;   // a leak check ran after this task
-  uint8_t leaked;    // ... and found a leak
-  uint64_t micros;   // parse time
+  uint32_t index;   // the task's index (kCheckOnly for a bare check)
+  uint8_t outcome;  // kMsgValid, kMsgInvalid or kMsgMisreport
+  uint8_t checked;  // a leak check ran after this task
+  uint8_t leaked;   // ... and found a leak
+  uint64_t micros;  // parse time
   uint32_t report_size;
 } __attribute__((packed));
 
@@ -98,6 +98,11 @@ bool ReadAll(int fd, void* data, std::size_t size) {
                          static_cast<uint8_t>(leaked),
                          static_cast<uint64_t>(seconds * 1e6),
                          static_cast<uint32_t>(outcome.report.size())};
+    if (!outcome.misreport.empty()) {
+      header.outcome = kMsgMisreport;
+      outcome.report += "misreport: " + outcome.misreport + "\n";
+      header.report_size = static_cast<uint32_t>(outcome.report.size());
+    }
     if (!WriteAll(result_fd, &header, sizeof header) ||
         !WriteAll(result_fd, outcome.report.data(), outcome.report.size())) {
       ::_exit(1);
@@ -133,8 +138,8 @@ struct Worker {
   long current = kIdle;
   bool current_checks = false;  // the current task asked for a check
   Clock::time_point deadline;
-  std::string in;      // message bytes not yet complete
-  std::string err;     // stderr of the current task
+  std::string in;   // message bytes not yet complete
+  std::string err;  // stderr of the current task
   // Files that parsed cleanly since the last leak check; their results
   // stand once a check passes.
   std::vector<long> unchecked;
@@ -143,7 +148,9 @@ struct Worker {
 class Pool {
  public:
   Pool(const std::vector<std::string>& paths, const PoolOptions& options)
-      : paths_(paths), options_(options), results_(paths.size()),
+      : paths_(paths),
+        options_(options),
+        results_(paths.size()),
         workers_(static_cast<std::size_t>(std::max(1, options.jobs))) {
     for (std::size_t i = 0; i < paths.size(); ++i) queue_.push_back(static_cast<uint32_t>(i));
   }
@@ -290,10 +297,13 @@ void Pool::Finish(Worker& w, const MessageHeader& header, std::string report) {
     FileResult result;
     result.seconds = static_cast<double>(header.micros) / 1e6;
     result.report = std::move(report);
-    result.verdict = header.outcome == kMsgValid ? Verdict::kValid : Verdict::kInvalid;
+    result.verdict = header.outcome == kMsgValid     ? Verdict::kValid
+                     : header.outcome == kMsgInvalid ? Verdict::kInvalid
+                                                     : Verdict::kMisreport;
     // A file that parsed but made the worker write something is worth a
     // look; it goes into the report without failing the file.
     if (!header.leaked) result.detail = w.err;
+    if (result.verdict == Verdict::kMisreport) result.detail = result.report + w.err;
     results_[static_cast<std::size_t>(header.index)] = std::move(result);
     w.unchecked.push_back(static_cast<long>(header.index));
   }
@@ -314,7 +324,8 @@ void Pool::Finish(Worker& w, const MessageHeader& header, std::string report) {
   }
   w.err.clear();
   if (header.checked) {
-    for (long index : w.unchecked) Record(index, std::move(results_[static_cast<std::size_t>(index)]));
+    for (long index : w.unchecked)
+      Record(index, std::move(results_[static_cast<std::size_t>(index)]));
     w.unchecked.clear();
   }
 }
@@ -395,8 +406,8 @@ void Pool::Progress() {
   auto now = Clock::now();
   if (now - last_progress_ < std::chrono::duration<double>(options_.progress_seconds)) return;
   last_progress_ = now;
-  std::fprintf(stderr, "corpus: %zu/%zu files, %zu failed, %.0f s\n", done_, paths_.size(),
-               failed_, std::chrono::duration<double>(now - started_).count());
+  std::fprintf(stderr, "corpus: %zu/%zu files, %zu failed, %.0f s\n", done_, paths_.size(), failed_,
+               std::chrono::duration<double>(now - started_).count());
 }
 
 std::vector<FileResult> Pool::Run() {
@@ -470,19 +481,28 @@ std::vector<FileResult> Pool::Run() {
 
 const char* VerdictName(Verdict verdict) {
   switch (verdict) {
-    case Verdict::kValid: return "valid";
-    case Verdict::kInvalid: return "invalid";
-    case Verdict::kCrash: return "crash";
-    case Verdict::kSanitizer: return "sanitizer";
-    case Verdict::kLeak: return "leak";
-    case Verdict::kHang: return "hang";
+    case Verdict::kValid:
+      return "valid";
+    case Verdict::kInvalid:
+      return "invalid";
+    case Verdict::kCrash:
+      return "crash";
+    case Verdict::kSanitizer:
+      return "sanitizer";
+    case Verdict::kLeak:
+      return "leak";
+    case Verdict::kHang:
+      return "hang";
+    case Verdict::kMisreport:
+      return "misreport";
   }
   return "unknown";
 }
 
 bool LeakCheckAvailable() { return __lsan_do_recoverable_leak_check != nullptr; }
 
-std::vector<FileResult> ParseAll(const std::vector<std::string>& paths, const PoolOptions& options) {
+std::vector<FileResult> ParseAll(const std::vector<std::string>& paths,
+                                 const PoolOptions& options) {
   Pool pool(paths, options);
   return pool.Run();
 }

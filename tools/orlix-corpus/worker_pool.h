@@ -23,6 +23,7 @@ enum class Verdict {
   kSanitizer,  // AddressSanitizer or UndefinedBehaviorSanitizer found an error
   kLeak,       // memory the parse allocated was not released
   kHang,       // no answer within the time limit
+  kMisreport,  // parsed without harm, but the report is wrong
 };
 
 const char* VerdictName(Verdict verdict);
@@ -32,9 +33,9 @@ inline bool Passed(Verdict verdict) {
 
 struct FileResult {
   Verdict verdict = Verdict::kCrash;
-  double seconds = 0;   // time the parse took (the limit, for a hang)
-  std::string report;   // the check-style lines, for a file that parsed
-  std::string detail;   // how the worker ended and what it wrote to stderr
+  double seconds = 0;  // time the parse took (the limit, for a hang)
+  std::string report;  // the check-style lines, for a file that parsed
+  std::string detail;  // how the worker ended, what it wrote to stderr, what is wrong
 };
 
 struct PoolOptions {
