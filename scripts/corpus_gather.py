@@ -224,8 +224,8 @@ def gather(out, jobs):
                 unpack_archive(corpus, name, index)
             else:
                 run_driver_program(corpus, path, jobs)
-            print(f"corpus-gather: {name} done, {len(corpus.entries)} distinct so far",
-                  file=sys.stderr)
+            print(f"corpus-gather: {name} done at {time.monotonic() - started:.0f} s, "
+                  f"{len(corpus.entries)} distinct so far", file=sys.stderr)
 
     if os.path.isdir(DRV_DIR):
         for name in sorted(os.listdir(DRV_DIR)):
