@@ -231,7 +231,12 @@ void Pool::Send(Worker& w, uint32_t task) {
   w.err.clear();
   w.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(options_.timeout_seconds));
-  if (!WriteAll(w.task_fd, &task, sizeof task)) Bury(w, false);
+  if (!WriteAll(w.task_fd, &task, sizeof task)) {
+    // The worker was gone before it got the task: the task goes back.
+    queue_.push_front(task);
+    w.current = kIdle;
+    Bury(w, false);
+  }
 }
 
 void Pool::ReadStderr(Worker& w, bool until_eof) {
