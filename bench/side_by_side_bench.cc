@@ -37,8 +37,10 @@
 
 // ---------------------------------------------------------------------------
 // Heap accounting: this executable supplies malloc and friends, forwarding to
-// glibc, so that libcups' allocations are counted as well as ours. The
-// process is single-threaded while measuring.
+// glibc, so that libcups' allocations are counted as well as ours. Counting
+// is on only while a heap figure is taken, so the timed rows pay nothing but
+// a test. (Single-threaded while measuring. A block from before that is freed
+// while counting lowers the count; building a model frees next to none.)
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -48,18 +50,19 @@ void __libc_free(void*);
 }
 
 namespace {
-std::size_t g_live_bytes = 0;
-std::size_t g_peak_bytes = 0;
+bool g_counting = false;
+long long g_live_bytes = 0;
+long long g_peak_bytes = 0;
 
 inline void* Counted(void* p) {
-  if (p) {
-    g_live_bytes += malloc_usable_size(p);
+  if (p && g_counting) {
+    g_live_bytes += static_cast<long long>(malloc_usable_size(p));
     if (g_live_bytes > g_peak_bytes) g_peak_bytes = g_live_bytes;
   }
   return p;
 }
 inline void Uncount(void* p) {
-  if (p) g_live_bytes -= malloc_usable_size(p);
+  if (p && g_counting) g_live_bytes -= static_cast<long long>(malloc_usable_size(p));
 }
 }  // namespace
 
@@ -71,7 +74,8 @@ void free(void* p) noexcept {
   __libc_free(p);
 }
 void* realloc(void* p, size_t n) noexcept {
-  std::size_t before = p ? malloc_usable_size(p) : 0;
+  if (!g_counting) return __libc_realloc(p, n);
+  long long before = p ? static_cast<long long>(malloc_usable_size(p)) : 0;
   void* q = __libc_realloc(p, n);
   if (q || n == 0) g_live_bytes -= before;
   return Counted(q);
@@ -99,15 +103,16 @@ struct HeapUse {
 template <class Build>
 HeapUse MeasureHeap(Build build) {
   malloc_trim(0);
-  std::size_t base = g_live_bytes;
-  g_peak_bytes = base;
+  g_live_bytes = g_peak_bytes = 0;
+  g_counting = true;
   HeapUse use;
   {
     auto built = build();
-    use.retained = g_live_bytes - base;
-    use.peak = g_peak_bytes - base;
+    use.retained = static_cast<std::size_t>(std::max(g_live_bytes, 0LL));
+    use.peak = static_cast<std::size_t>(std::max(g_peak_bytes, 0LL));
     benchmark::DoNotOptimize(built);
   }
+  g_counting = false;
   return use;
 }
 
