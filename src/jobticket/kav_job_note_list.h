@@ -46,7 +46,6 @@ class KAVJobNote {
   KAVPPD* model_;      // not owned
   PPDXJobNote* note_;  // not owned
   bool notes_on_;
-  bool initialised_ = true;
 };
 
 class KAVJobNoteList {

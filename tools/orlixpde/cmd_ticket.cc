@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -131,16 +133,34 @@ std::string SiteLabel(PostScriptInjectionSite site) {
   return std::to_string(site) + (name != nullptr ? std::string(" ") + name : std::string());
 }
 
-// The print-settings values the print path added or changed, as text.
-std::vector<std::pair<std::string, std::string>> StoredSettings(const orlix::PlistDictionary& before,
-                                                                const orlix::PlistDictionary& after) {
-  std::vector<std::pair<std::string, std::string>> stored;
-  for (const auto& [key, value] : after) {
-    const orlix::PlistValue* old = before.Find(key);
-    if (old == nullptr || !(*old == value)) stored.emplace_back(key, orlix::PlistValueToText(value));
+// Print settings that remember which keys were stored through them, so that
+// the command can show what the print path wrote.
+class RecordingPrintSettings : public orlix::PrintSettings {
+ public:
+  explicit RecordingPrintSettings(orlix::PrintSettings& inner) : inner_(inner) {}
+  std::optional<orlix::PlistValue> GetValue(std::string_view key) const override { return inner_.GetValue(key); }
+  int SetValue(std::string_view key, orlix::PlistValue value) override {
+    stored_.Set(key, value);
+    return inner_.SetValue(key, std::move(value));
   }
-  return stored;
-}
+  int RemoveValue(std::string_view key) override {
+    stored_.Erase(key);
+    return inner_.RemoveValue(key);
+  }
+  std::optional<orlix::PlistDictionary> CopyAsDictionary() const override { return inner_.CopyAsDictionary(); }
+  int Copies() const override { return inner_.Copies(); }
+
+  // Every key stored through this object with its last value, as text.
+  std::vector<std::pair<std::string, std::string>> StoredAsText() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [key, value] : stored_) out.emplace_back(key, orlix::PlistValueToText(value));
+    return out;
+  }
+
+ private:
+  orlix::PrintSettings& inner_;
+  orlix::PlistDictionary stored_;
+};
 
 void PrintText(const orlix::PrintedTicket& ticket, const std::vector<orlix::SentCommand>& commands) {
   for (const orlix::TicketFragment& fragment : ticket.fragments) {
@@ -283,9 +303,8 @@ int Run(int argc, char** argv) {
     if (args.first_page_only) data.watermarks().Selected()->SetFirstPageOnly(L"True");
   }
 
-  const orlix::PlistDictionary before = host.settings().CopyAsDictionary().value_or(orlix::PlistDictionary());
-  const orlix::PrintedTicket ticket = orlix::RunPrintPath(data, host.GetPrintSession(), host.GetPrintSettings());
-  const orlix::PlistDictionary after = host.settings().CopyAsDictionary().value_or(orlix::PlistDictionary());
+  RecordingPrintSettings settings(host.settings());
+  const orlix::PrintedTicket ticket = orlix::RunPrintPath(data, host.GetPrintSession(), &settings);
 
   if (args.out != nullptr) {
     std::ofstream file(args.out, std::ios::binary | std::ios::trunc);
@@ -297,7 +316,7 @@ int Run(int argc, char** argv) {
   }
 
   if (args.json) {
-    PrintJson(ticket, StoredSettings(before, after), host.SentCommands());
+    PrintJson(ticket, settings.StoredAsText(), host.SentCommands());
   } else {
     PrintText(ticket, host.SentCommands());
   }
