@@ -1,6 +1,8 @@
 // PPD text conversion over glibc iconv.
 #include "ppdx/TextConverter.h"
 
+#include "ppdx/ppdx.h"
+
 #include <errno.h>
 #include <iconv.h>
 
@@ -168,6 +170,16 @@ TextConverter::TextConverter(const char* languageEncoding, const char* languageV
 
 TextConverter::TextConverter(uint32_t input, uint32_t output) : input_(input), output_(output) {
   Create();
+}
+
+TextConverter::TextConverter(const PPDX& model)
+    : TextConverter(model.LanguageEncoding(), model.LanguageVersion()) {}
+
+TextConverter::TextConverter(const PPDX& model, uint32_t output)
+    : TextConverter(model.LanguageEncoding(), model.LanguageVersion(), output) {}
+
+uint32_t TextConverter::GetPPDEncoding(const PPDX& model) {
+  return LanguageStringToEncoding(model.LanguageEncoding());
 }
 
 TextConverter::~TextConverter() = default;

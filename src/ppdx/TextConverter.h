@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class PPDX;
+
 // Encoding numbers of the model (the original platform's numbering).
 enum : uint32_t {
   kPPDEncodingMacRoman = 0,
@@ -61,6 +63,11 @@ class TextConverter {
   TextConverter(const char* languageEncoding, const char* languageVersion);
   TextConverter(const char* languageEncoding, const char* languageVersion, uint32_t output);
   TextConverter(uint32_t input, uint32_t output);
+  // From a model's *LanguageEncoding and *LanguageVersion.
+  explicit TextConverter(const PPDX& model);
+  TextConverter(const PPDX& model, uint32_t output);
+  // The encoding number of a model's *LanguageEncoding.
+  static uint32_t GetPPDEncoding(const PPDX& model);
   virtual ~TextConverter();
   TextConverter(const TextConverter&) = delete;
   TextConverter& operator=(const TextConverter&) = delete;

@@ -47,9 +47,13 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePropertyPage(PPDStream& str
   ReadToken(stream, &translation, kTranslationStringDelimiters, false);
   bool visible = false, inPrintProp = true, inApp = true;
   for (const std::string& flag : FlagTokens(stream)) {
-    if (flag == "True") visible = true;
-    else if (flag == "Prop") inApp = false;
-    else if (flag == "App") inPrintProp = false;
+    if (flag == "True") {
+      visible = true;
+    } else if (flag == "Prop") {
+      inApp = false;
+    } else if (flag == "App") {
+      inPrintProp = false;
+    }
   }
   if (visible || tree_.ParseHidden())
     tree_.AddProperty(std::make_unique<PPDXProperty>(keyword.c_str(), Translate(translation),
@@ -88,9 +92,13 @@ VendorKeywordParser::Error VendorKeywordParser::ParseParent(PPDStream& stream) {
   if (parent.empty()) return Fail(PPDErr_ParentParsing, false, child);
   bool visible = false, scrollPane = false, rollDown = false;
   for (const std::string& flag : FlagTokens(stream)) {
-    if (flag == "True") visible = true;
-    else if (flag == "Scrollpane") scrollPane = true, rollDown = false;
-    else if (flag == "Rolldown") rollDown = true, scrollPane = false;
+    if (flag == "True") {
+      visible = true;
+    } else if (flag == "Scrollpane" || flag == "Rolldown") {
+      // The last type flag wins.
+      scrollPane = flag == "Scrollpane";
+      rollDown = !scrollPane;
+    }
   }
   if (!visible && !tree_.ParseHidden()) return nullptr;
   const GroupNameRecord* record = tree_.FindGroupName(child.c_str());
@@ -176,19 +184,21 @@ void VendorKeywordParser::ParseSpecialOption(PPDStream& stream) {
     myNSLog("KAVPPD::ParseSpecialOption '*DMT_X0000: ' not found");
     return;
   }
-  long count = std::strtol(line.c_str() + at + 12 > line.c_str() + line.size()
-                               ? ""
-                               : line.c_str() + at + 12,
-                           nullptr, 10);
+  // The count follows the marker and one blank.
+  size_t numberAt = at + std::strlen(kMarker) + 1;
+  long count = numberAt < line.size() ? std::strtol(line.c_str() + numberAt, nullptr, 10) : 0;
   std::string collected;
   for (long i = 0; i < count; ++i) {
     if (!NextLine(&line)) break;
     if (line.empty() && !NextLine(&line)) break;
     if (line.size() > 31) collected += line.substr(31);
   }
+  // The data lines are not decoded here: the administrator customization
+  // arrives through the *DMT_Injection section instead.
+  constexpr int kNotDecoded = -3;
   char message[96];
   std::snprintf(message, sizeof message, "KAVPPD::ParseSpecialOption VXdeflate failure, result %d",
-                -3);
+                kNotDecoded);
   myNSLog(message);
 }
 

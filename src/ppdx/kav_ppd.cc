@@ -8,7 +8,6 @@
 #include "ppdx/PopupJobNotePrefs.h"
 #include "ppdx/TextConverter.h"
 #include "ppdx/VendorKeywords.h"
-#include "serverdata/customization_text.h"
 #include "util/host_application.h"
 
 namespace {
@@ -68,10 +67,7 @@ void KAVPPD::Build() {
   vendor_ = std::make_unique<orlix::VendorKeywordParser>(*this, *tree_);
   vendor_->SetTextConverter(converter_.get());
   if (GetFileSpec() != nullptr) Parse();
-  if (!dmt_injection_.empty()) {
-    if (std::optional<std::string> text = orlix::DecodeDmtInjection(dmt_injection_))
-      customization_text_ = CString(*text);
-  }
+  if (!dmt_injection_.empty()) ReadCustXmlData();
   orlix::ReadPUJNPrefs(tree_->Controls(), orlix::CurrentPDEDataStore());
   PPDXErrors* errors = GetErrors();
   if (!errors) return;
@@ -97,7 +93,7 @@ void KAVPPD::CreateInstallableOptionsGroup(const char* translation) {
 }
 
 void KAVPPD::LanguageChanged() {
-  converter_ = std::make_unique<TextConverter>(LanguageEncoding(), LanguageVersion());
+  converter_ = std::make_unique<TextConverter>(static_cast<const PPDX&>(*this));
   if (vendor_) vendor_->SetTextConverter(converter_.get());
 }
 

@@ -72,8 +72,8 @@ class KAVPPD : public PPDX {
 
   // "*DMT_Injection" lines collected by the parse, each followed by LF.
   const std::string& DMTInjectionText() const { return dmt_injection_; }
-  // Decoded administrator customization, or null (decoded once the
-  // server-data section reader is available).
+  // The administrator customization decoded from those lines (UTF-8), or
+  // null when they hold none.
   const char* CustomizationText() const { return customization_text_.Get(); }
 
   // Appends a whole "*DMT_Injection" line and an LF; never an error.
@@ -133,6 +133,9 @@ class KAVPPD : public PPDX {
   virtual void CreateInstallableOptionsGroup(const char* translation);
 
  private:
+  // Decodes the "*DMT_Injection" section of the collected lines into the
+  // customization text.
+  void ReadCustXmlData();
   // Runs one line through the skip list and the dispatch table.
   std::unique_ptr<PPDXErrorObj> DispatchLine(const char* raw);
 

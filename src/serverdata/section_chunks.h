@@ -50,8 +50,8 @@ std::string FormatBidiDataLines(std::string_view key, const std::vector<std::str
 // take it past 1022 bytes, so each line with its LF stays within 1024.
 std::string FormatPpdUpdateMessages(std::string_view key, const std::vector<std::string>& chunks);
 
-// Decodes one chunk value (standard Base64, trailing blanks ignored) into
-// `out`. False when the value is not Base64 or holds more than 159 bytes.
+// Decodes one chunk value (standard Base64, trailing blanks ignored, one
+// pair of enclosing double quotes allowed) into `out`. False when the value is not Base64 or holds more than 159 bytes.
 bool DecodeChunkValue(std::string_view value, std::string& out);
 
 struct SectionReadResult {

@@ -157,6 +157,8 @@ bool DecodeChunkValue(std::string_view value, std::string& out) {
   out.clear();
   value = value.substr(0, kMaxChunkValueChars);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  // PPD files may quote the value, as they do other string values.
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
   std::size_t symbols = 0;
   while (symbols < value.size() && IsBase64Symbol(value[symbols])) ++symbols;
   std::size_t padding = value.size() - symbols;

@@ -129,6 +129,11 @@ TEST(SectionText, AcceptsCrLfAndLoneCr) {
   }
 }
 
+TEST(SectionText, QuotedValuesAndTrailingBlanksReadTheSame) {
+  EXPECT_EQ(stringReadData("K0000: \"eNrLSM3JyQcABiwCFQ==\"\nK0001: \"\"\n", "K", nullptr), "hello");
+  EXPECT_EQ(stringReadData("K0000: eNrLSM3JyQcABiwCFQ== \t\r\nK0001: \r\n", "K", nullptr), "hello");
+}
+
 TEST(SectionText, MissingEmptyAndNullInputs) {
   std::size_t count = 5;
   EXPECT_EQ(stringReadData("Other0000: eNrLSM3JyQcABiwCFQ==\n", "TonerInfo", &count), "");

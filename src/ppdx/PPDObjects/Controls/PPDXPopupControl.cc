@@ -5,22 +5,15 @@
 #include <array>
 #include <cstring>
 
+#include "ppdx/ModelOptions.h"
+
 namespace {
 // Colour options whose choices the print server supplies; they match by
 // display name too and accept values that are not in their list yet.
 constexpr std::array<const char*, 7> kServerColourOptions = {
     "*VXSimulation", "*VXOutProfile",  "*VXRGBOverride", "*VXCurveAdjust",
     "*VXControlBar", "*VXSpotPriority", "*VXGrayOverride"};
-
-bool gPresetsInitializedWithoutPopupNote = false;
 }  // namespace
-
-namespace orlix {
-bool JobNotePresetsInitializedWithoutPopupNote() { return gPresetsInitializedWithoutPopupNote; }
-void SetJobNotePresetsInitializedWithoutPopupNote(bool value) {
-  gPresetsInitializedWithoutPopupNote = value;
-}
-}  // namespace orlix
 
 PPDXPopupControl::PPDXPopupControl(const char* keyword, std::string displayName,
                                    std::vector<std::string> flags, bool visible,
@@ -113,8 +106,10 @@ int PPDXPopupControl::DefaultValue() const {
         break;
       }
   }
-  if (defaultOverride_ != 0 && !orlix::JobNotePresetsInitializedWithoutPopupNote())
-    return defaultOverride_;
+  // Once the popup job-note answers were read and no popup job note exists,
+  // the override no longer applies.
+  const orlix::PopupJobNoteState& notes = orlix::PopupJobNotes();
+  if (defaultOverride_ != 0 && !(notes.prefsRead && !notes.popupNoteExists)) return defaultOverride_;
   return computed;
 }
 

@@ -79,10 +79,3 @@ class PPDXPopupControl : public PPDXControl {
   size_t itemCursor_ = 0;
   _PopupItem* current_ = nullptr;  // points into items_
 };
-
-namespace orlix {
-// Set once the popup job-note preferences were read and no popup job note
-// was found; popups then ignore their default override.
-bool JobNotePresetsInitializedWithoutPopupNote();
-void SetJobNotePresetsInitializedWithoutPopupNote(bool value);
-}  // namespace orlix
