@@ -1,6 +1,8 @@
 #include "jobticket/kav_job_note_list.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 

@@ -4,7 +4,9 @@
 #include "panel/pde_data.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -148,6 +150,28 @@ TEST_F(OutPostscriptDataTest, CompleteTicketOfTheSamplePPD) {
   EXPECT_EQ(host_.SentCommands()[0], (SentCommand{"Command_PSTempFileName", printed.path}));
   EXPECT_EQ(host_.SentCommands()[1].job_title, "Command_WritePSTemp");
   EXPECT_EQ(ParseTicketXml(host_.SentCommands()[1].text), printed.fragments);
+}
+
+TEST_F(OutPostscriptDataTest, OlderSystemsWriteTheTicketThemselvesAndSendNothing) {
+  char pattern[] = "/tmp/orlix-print-path-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  host_.SetTemporaryFolder(dir.string() + "/");
+  host_.SetSystemMinorRelease(6);
+  Parse(PrintPPD(Popup("*VXDuplex", "None", {"None/Off: \"d\""})));
+  PDEData data(model_.get(), "q", host_.GetPrintSession());
+  const PrintedTicket printed = RunPrintPath(data, host_.GetPrintSession(), host_.GetPrintSettings());
+
+  ASSERT_EQ(printed.path.rfind(dir.string() + "/Orlix.temp", 0), 0u) << printed.path;
+  std::ifstream in(printed.path, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_EQ(ParseTicketXml(written.str()), printed.fragments);
+  EXPECT_EQ(std::filesystem::status(printed.path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  EXPECT_TRUE(host_.SentCommands().empty());
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(OutPostscriptDataTest, CollateOnlyAsFirstControlAndOrientationReplaced) {
