@@ -59,13 +59,20 @@ void KAVPPD::ExcludeHidden() { g_display_options = 0; }
 uint32_t KAVPPD::ExtensionsSupport() { return g_extensions_support; }
 void KAVPPD::ExtensionsSupport(uint32_t level) { g_extensions_support = level; }
 
-void KAVPPD::Build() {
+void KAVPPD::CreateModelLists() {
+  // The readers and the tree point at the store: they go first.
+  vendor_.reset();
+  tree_.reset();
   constraints_ = std::make_unique<UIConstraints>();
   error_sink_ = std::make_unique<ErrorListSink>(*this);
   tree_ = std::make_unique<orlix::OptionTree>(parse_options_, error_sink_.get());
   tree_->SetUIConstraints(constraints_.get());
   vendor_ = std::make_unique<orlix::VendorKeywordParser>(*this, *tree_);
   vendor_->SetTextConverter(converter_.get());
+}
+
+void KAVPPD::Build() {
+  CreateModelLists();
   if (GetFileSpec() != nullptr) Parse();
   if (!dmt_injection_.empty()) ReadCustXmlData();
   orlix::ReadPUJNPrefs(tree_->Controls(), orlix::CurrentPDEDataStore());

@@ -47,7 +47,19 @@ class KAVPPD : public PPDX {
   KAVPPD(const orlix::FileURL& url, uint32_t options, const PCFileNameList* allowedNames);
   // The same over any PPDFile (an in-memory one in tests).
   KAVPPD(std::unique_ptr<PPDFile> file, uint32_t options, const PCFileNameList* allowedNames);
+  // Rebuilds a model that Save wrote, without reading the PPD. The model is
+  // valid only when the rebuild succeeded. `url` (optional) names the PPD
+  // instead of the saved file record.
+  KAVPPD(Settings& settings, const orlix::FileURL* url, const PCFileNameList* allowedNames);
   ~KAVPPD() override;
+
+  // Writes the whole model into `settings`: the header, the vendor header,
+  // then pages, groups, controls and shortcuts, each list as its count and
+  // its elements. False at the first failing write.
+  bool Save(Settings& settings) override;
+  // Sets the value of each control, matched by position, from the settings
+  // a model saved. False at the first control whose value cannot be read.
+  bool Restore(Settings& settings);
 
   void Parse() override;
   std::unique_ptr<PPDXErrorObj> ParsePSKeywords(PPDStream& stream, const char* keyword) override;
@@ -126,6 +138,9 @@ class KAVPPD : public PPDX {
   virtual bool ModelListsReady() const { return tree_ && constraints_ && vendor_; }
   // Rebuilds the text converter from *LanguageEncoding and *LanguageVersion.
   void LanguageChanged() override;
+  // The header, then the model lists from settings; see the constructor.
+  bool BuildFromSettings(Settings& settings, const orlix::FileURL* url,
+                         const PCFileNameList* allowedNames) override;
   // After the loop (also after a fatal stop): resolve what the lines
   // referred to and drop the parse-time lists.
   virtual void FinishParse();
@@ -138,6 +153,10 @@ class KAVPPD : public PPDX {
   void ReadCustXmlData();
   // Runs one line through the skip list and the dispatch table.
   std::unique_ptr<PPDXErrorObj> DispatchLine(const char* raw);
+  // Creates the empty model lists, the constraint store and the readers.
+  void CreateModelLists();
+  // The lists of a rebuild, read under display options 3.
+  bool ReadModelLists(Settings& settings);
 
   uint32_t parse_options_;
   CString vx_file_version_;

@@ -15,6 +15,7 @@
 #include "util/cstring.h"
 
 class PPDFileStream;
+class Settings;
 
 // The list of allowed PC file names ("*PCFileName" values the plug-in
 // serves). A null list means "no restriction".
@@ -40,6 +41,9 @@ class PPDX {
 
   // Reads the PPD into the model; the base has nothing to read.
   virtual void Parse() {}
+  // Writes the model header (tag 1000) into `settings`; false at the first
+  // failing write.
+  virtual bool Save(Settings& settings);
   // Standard header keywords; unknown keywords are ignored. `stream` is the
   // line, positioned after the main keyword. Never returns an error here.
   virtual std::unique_ptr<PPDXErrorObj> ParsePSKeywords(PPDStream& stream, const char* keyword);
@@ -110,6 +114,12 @@ class PPDX {
   static bool ValidateAgainstPCFilename(const PCFileNameList* allowedNames, PPDFile* file);
 
  protected:
+  // Reads the model header from settings a model saved: the magic value, the
+  // PPD file (from `url` when given, else from the saved file record), the
+  // allowed-name check and the header texts; creates the text converter.
+  // False when the header is missing or damaged.
+  virtual bool BuildFromSettings(Settings& settings, const orlix::FileURL* url,
+                                 const PCFileNameList* allowedNames);
   void SetValid(bool valid) { valid_ = valid; }
   bool Valid() const { return valid_; }
   void SetVXVersion(const char* text);

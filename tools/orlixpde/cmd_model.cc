@@ -1,6 +1,7 @@
 // orlixpde model: parse a PPD and print its whole option model.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ppdx/PPDObjects/Controls/PPDXRangeControl.h"
 #include "ppdx/PPDObjects/Controls/PPDXSpecialOption.h"
 #include "ppdx/kav_ppd.h"
+#include "settings/settings.h"
 #include "subcommand.h"
 
 namespace {
@@ -23,7 +25,7 @@ using orlixpde::JsonNumber;
 using orlixpde::JsonString;
 
 constexpr char kUsage[] =
-    "Usage: orlixpde model PPD [-o KEY=VALUE]... [--json]\n"
+    "Usage: orlixpde model PPD [-o KEY=VALUE]... [--roundtrip] [--json]\n"
     "Parse the PPD file PPD with its vendor extensions and print the whole option\n"
     "model: property pages, scroll panes, roll-downs and their controls, the other\n"
     "groups and the controls without a group, the shortcuts and the errors.\n"
@@ -32,14 +34,19 @@ constexpr char kUsage[] =
     "  -o KEY=VALUE  set the control KEY (its keyword, with or without the leading\n"
     "                '*') to VALUE before printing, as a stored setting would;\n"
     "                may be given several times, applied in order\n"
+    "  --roundtrip   save the model into a settings container, flatten it to\n"
+    "                bytes, read them into a new container and print the model\n"
+    "                rebuilt from it without reading the PPD again; for a PPD\n"
+    "                without errors the output equals the one without this option\n"
     "  --json        print one JSON object instead of the indented tree:\n"
     "                {\"valid\", \"header\", \"errors\", \"pages\", \"groups\",\n"
     "                 \"controls\", \"shortcuts\"} in model order\n"
     "  -h, --help    show this help and exit\n"
     "  --            end of options (for a PPD whose name starts with '-')\n"
     "\n"
-    "Exit status: 0 valid PPD, 1 invalid PPD (the model is printed either way),\n"
-    "2 usage error, unknown KEY or unreadable PPD.\n";
+    "Exit status: 0 valid PPD, 1 invalid PPD (the model is printed either way) or,\n"
+    "with --roundtrip, a model that could not be saved or rebuilt, 2 usage error,\n"
+    "unknown KEY or unreadable PPD.\n";
 
 int UsageError(const char* message, const char* detail) {
   std::fprintf(stderr, "orlixpde model: %s%s\nTry 'orlixpde model --help'.\n", message, detail);
@@ -269,10 +276,39 @@ void PrintText(KAVPPD& ppd) {
   }
 }
 
+// Save, flatten, unflatten and rebuild `parsed`; null after a message on
+// stderr naming the step that failed.
+std::unique_ptr<KAVPPD> RoundTrip(KAVPPD& parsed, const char* path) {
+  Settings saved;
+  if (!parsed.Save(saved)) {
+    std::fprintf(stderr, "orlixpde model: cannot save the model of '%s' (status %d)\n", path,
+                 saved.LastError());
+    return nullptr;
+  }
+  orlix::SettingsHandle bytes;
+  if (int status = saved.GetSettingsHandle(bytes); status != orlix::kSettingsOk) {
+    std::fprintf(stderr, "orlixpde model: cannot flatten the saved model (status %d)\n", status);
+    return nullptr;
+  }
+  Settings read(&bytes);
+  if (!read.Valid()) {
+    std::fprintf(stderr, "orlixpde model: cannot read the flattened model (status %d)\n",
+                 read.LastError());
+    return nullptr;
+  }
+  auto rebuilt = std::make_unique<KAVPPD>(read, nullptr, nullptr);
+  if (!rebuilt->IsValidPPD()) {
+    std::fprintf(stderr, "orlixpde model: cannot rebuild the model from its saved settings\n");
+    return nullptr;
+  }
+  return rebuilt;
+}
+
 int Run(int argc, char** argv) {
   const char* path = nullptr;
   std::vector<std::pair<std::string, std::string>> settings;
   bool json = false;
+  bool roundTrip = false;
   bool optionsDone = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -291,6 +327,9 @@ int Run(int argc, char** argv) {
     } else if (!std::strcmp(arg, "--json")) {
       json = true;
       continue;
+    } else if (!std::strcmp(arg, "--roundtrip")) {
+      roundTrip = true;
+      continue;
     } else if (!std::strcmp(arg, "-o")) {
       if (i + 1 >= argc) return UsageError("option '-o' needs KEY=VALUE", "");
       setting = argv[++i];
@@ -307,11 +346,17 @@ int Run(int argc, char** argv) {
   std::unique_ptr<KAVPPD> ppd = orlixpde::LoadModel("model", path);
   if (!ppd) return 2;
   if (!orlixpde::ApplySettings("model", *ppd, settings)) return 2;
+  const bool valid = ppd->IsValidPPD();
+  if (roundTrip) {
+    std::unique_ptr<KAVPPD> rebuilt = RoundTrip(*ppd, path);
+    if (!rebuilt) return 1;
+    ppd = std::move(rebuilt);
+  }
   if (json)
     PrintJson(*ppd);
   else
     PrintText(*ppd);
-  return ppd->IsValidPPD() ? 0 : 1;
+  return valid ? 0 : 1;
 }
 
 orlixpde::Registrar reg({"model", "print the option model of a PPD", Run});

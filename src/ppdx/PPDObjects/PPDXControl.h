@@ -29,7 +29,15 @@ class PPDXControl : public PPDXElement {
   // `code` is the invocation code with its trailing LF, empty when none.
   PPDXControl(CNTL_TYPE type, const char* keyword, std::string displayName,
               std::vector<std::string> flags, std::string code, bool visible, UIConstraints* store);
+  // Rebuilds the element and control items saved under `id`.
+  PPDXControl(CNTL_TYPE type, Settings& settings, int id, UIConstraints* store);
   ~PPDXControl() override;
+
+  // Writes the element and control items; each kind adds its own after them.
+  bool Save(Settings& settings, int id) const override;
+  // Reads the current value from the items saved under `id`; false when they
+  // are missing or unreadable. The base has no value.
+  virtual bool Restore(Settings& settings, int id);
 
   virtual void ResetToDefaultValue() {}
   // Appends the control's feature code to `buffer` (when not null) and

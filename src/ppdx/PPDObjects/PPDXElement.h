@@ -4,17 +4,25 @@
 #include <memory>
 #include <string>
 
+class Settings;
+
 class PPDXElement {
  public:
   // An empty or null keyword leaves the element without keyword. The display
   // name is UTF-8 text (may be empty, never absent).
   PPDXElement(const char* keyword, std::string displayName, bool visible);
+  // Rebuilds the element from the items Save wrote under `id`. Missing items
+  // leave their fields empty; a parent is kept as its keyword until the model
+  // resolves its hierarchy.
+  PPDXElement(Settings& settings, int id);
   virtual ~PPDXElement();
   PPDXElement(const PPDXElement&) = delete;
   PPDXElement& operator=(const PPDXElement&) = delete;
 
   // Whether the element is shown under the display options (0 to 3).
   virtual bool OkayToDisplay(int options) const;
+  // Writes the element's items under `id`; false at the first failing write.
+  virtual bool Save(Settings& settings, int id) const;
 
   // The keyword with its leading '*', or null.
   const char* Keyword() const { return keyword_.empty() ? nullptr : keyword_.c_str(); }

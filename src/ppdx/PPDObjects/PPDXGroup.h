@@ -12,11 +12,13 @@
 class PPDXGroup : public PPDXElement {
  public:
   using PPDXElement::PPDXElement;
+  bool Save(Settings& settings, int id) const override;
 };
 
 class PPDXRollDown : public PPDXGroup {
  public:
   using PPDXGroup::PPDXGroup;
+  bool Save(Settings& settings, int id) const override;
   PPDXControls& Controls() { return controls_; }
 
  private:
@@ -26,6 +28,7 @@ class PPDXRollDown : public PPDXGroup {
 class PPDXScrollPane : public PPDXGroup {
  public:
   using PPDXGroup::PPDXGroup;
+  bool Save(Settings& settings, int id) const override;
   PPDXGroups& RollDowns() { return rollDowns_; }
 
  private:
@@ -39,6 +42,8 @@ class PPDXProperty : public PPDXElement {
       : PPDXElement(keyword, std::move(displayName), visible),
         showInPrintProp_(showInPrintProp),
         showInApp_(showInApp) {}
+  PPDXProperty(Settings& settings, int id);
+  bool Save(Settings& settings, int id) const override;
 
   PPDXScrollPane* GetScrollDown() const { return scrollPane_; }
   void SetScrollDown(PPDXScrollPane* pane) { scrollPane_ = pane; }

@@ -9,6 +9,9 @@ class PPDXBooleanControl : public PPDXControl {
                      bool visible, std::string trueText, std::string trueCode,
                      std::string falseText, std::string falseCode, bool defaultValue,
                      UIConstraints* store);
+  PPDXBooleanControl(Settings& settings, int id, UIConstraints* store);
+  bool Save(Settings& settings, int id) const override;
+  bool Restore(Settings& settings, int id) override;
 
   bool IsTrue() const { return value_; }
   void SetValue(bool value);

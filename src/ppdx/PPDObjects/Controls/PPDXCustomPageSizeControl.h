@@ -10,6 +10,9 @@ class PPDXCustomPageSizeControl : public PPDXControl {
   PPDXCustomPageSizeControl(const char* keyword, std::vector<std::string> flags,
                             float minWidth = 0, float maxWidth = 0, float minHeight = 0,
                             float maxHeight = 0);
+  PPDXCustomPageSizeControl(Settings& settings, int id);
+  bool Save(Settings& settings, int id) const override;
+  bool Restore(Settings& settings, int id) override;
 
   float MinWidth() const { return minWidth_; }
   float MaxWidth() const { return maxWidth_; }

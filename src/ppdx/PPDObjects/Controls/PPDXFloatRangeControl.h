@@ -8,6 +8,9 @@ class PPDXFloatRangeControl : public PPDXControl {
   PPDXFloatRangeControl(const char* keyword, std::string displayName, std::vector<std::string> flags,
                         std::string code, float minimum, float maximum, float increment,
                         float defaultValue, bool visible, UIConstraints* store = nullptr);
+  PPDXFloatRangeControl(Settings& settings, int id, UIConstraints* store);
+  bool Save(Settings& settings, int id) const override;
+  bool Restore(Settings& settings, int id) override;
 
   float MinVal() const { return min_; }
   float MaxVal() const { return max_; }

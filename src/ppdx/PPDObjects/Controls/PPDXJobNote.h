@@ -43,6 +43,14 @@ class PPDXJobNote : public PPDXControl {
               std::string code, const char* initialText, const char* languageEncoding,
               bool visible, int64_t maxLength, uint32_t jobNoteFlags, int64_t minLength,
               UIConstraints* store = nullptr);
+  // `languageEncoding` is the model's, which the saved note does not carry.
+  PPDXJobNote(Settings& settings, int id, const char* languageEncoding, UIConstraints* store);
+  // The text of a note that holds a secret (password, PIN, encrypted field)
+  // is saved only encrypted, and not at all when encryption is unavailable;
+  // a note rebuilt or restored without it takes its default text.
+  bool Save(Settings& settings, int id) const override;
+  bool Restore(Settings& settings, int id) override;
+  bool HoldsSecret() const;
 
   // Table index (0 to 25) of a flag token, or -1. With `digits` allowed, a
   // "MinLength" token may carry one or two digits; `minLength` receives

@@ -29,6 +29,12 @@ class PPDXPopupControl : public PPDXControl {
   PPDXPopupControl(const char* keyword, std::string displayName, std::vector<std::string> flags,
                    bool visible, bool canSelectMultiple, bool installable, PopupItemList items,
                    const char* defaultKeyword, UIConstraints* store);
+  // Rebuilds the popup with its items and their selection.
+  PPDXPopupControl(Settings& settings, int id, UIConstraints* store);
+  bool Save(Settings& settings, int id) const override;
+  // Takes the saved selection of the items (matched by position); the last
+  // selected item becomes the current one.
+  bool Restore(Settings& settings, int id) override;
 
   bool CanSelectMultipleItems() const { return multiple_; }
   bool IsInstallableOption() const override { return installable_; }

@@ -11,6 +11,9 @@ class PPDXRangeControl : public PPDXControl {
   PPDXRangeControl(const char* keyword, std::string displayName, std::vector<std::string> flags,
                    std::string code, int64_t minimum, int64_t maximum, int64_t increment,
                    int64_t defaultValue, bool visible, UIConstraints* store = nullptr);
+  PPDXRangeControl(Settings& settings, int id, UIConstraints* store);
+  bool Save(Settings& settings, int id) const override;
+  bool Restore(Settings& settings, int id) override;
 
   int64_t MinVal() const { return min_; }
   int64_t MaxVal() const { return max_; }

@@ -7,6 +7,9 @@ class PPDXSpecialOption : public PPDXControl {
  public:
   PPDXSpecialOption(const char* keyword, std::string displayName, std::vector<std::string> flags,
                     std::string value, std::string code, bool visible, UIConstraints* store = nullptr);
+  PPDXSpecialOption(Settings& settings, int id, UIConstraints* store);
+  bool Save(Settings& settings, int id) const override;
+  bool Restore(Settings& settings, int id) override;
 
   const char* GetValue() const { return value_.c_str(); }
   void ResetToDefaultValue() override { value_.clear(); }
