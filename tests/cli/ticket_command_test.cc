@@ -132,3 +132,48 @@ TEST_F(TicketCommandTest, UsageErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string LineStartingWith(const std::string& text, const std::string& start) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(start, 0) == 0) return line;
+  return "";
+}
+
+// The line's words joined by single blanks: the columns' widths do not matter.
+std::string Words(const std::string& line) {
+  std::istringstream words(line);
+  std::string out;
+  for (std::string word; words >> word;) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The people's view: each chosen option with the constraints' verdict, the
+// fragments under their sites, and where the ticket went.
+TEST_F(TicketCommandTest, SummaryShowsChoicesVerdictsAndSites) {
+  const std::string out = dir_ + "/ticket.plist";
+  RunResult r = Run(kSample + " --summary --keys " + kKeys +
+                    " -o MediaType=Transparency -o VXDuplex=DuplexNoTumble -o Notes1=Room-4"
+                    " --watermark 0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,DRAFT --out " + Quote(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  *MediaType ")), "*MediaType Transparency constrained") << r.out;
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  *VXDuplex ")), "*VXDuplex DuplexNoTumble constrained");
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  *Notes1 ")), "*Notes1 Room-4");
+  EXPECT_NE(r.out.find("2 choices are constrained by the PPD"), std::string::npos);
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  watermark ")), "watermark \"DRAFT\"");
+  EXPECT_NE(r.out.find("site 30 kSiteJobNoteComment: 1 fragment\n    - %%KAVCustom1: Room-4"), std::string::npos);
+  EXPECT_NE(r.out.find("- %%BeginFeature: *VXDuplex DuplexNoTumble"), std::string::npos);
+  EXPECT_NE(r.out.find("Ticket written to " + out), std::string::npos);
+  EXPECT_NE(r.out.find("  Command_WritePSTemp ("), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+TEST_F(TicketCommandTest, SummaryAndJsonExcludeEachOther) {
+  RunResult r = Run(kSample + " --summary --json");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("exclude each other"), std::string::npos);
+}
+
+}  // namespace

@@ -20,13 +20,14 @@
 #include "panel/print_path.h"
 #include "ppdx/kav_ppd.h"
 #include "subcommand.h"
+#include "ticket_summary.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "Usage: orlixpde ticket PPD [-o KEY=VALUE]... [--setting KEY=VALUE]... [--orientation N]\n"
     "                      [--watermark DESCRIPTION [--first-page-only]] [--bidi]\n"
-    "                      [--app BUNDLE_ID[:VERSION]] [--keys FILE] [--out FILE] [--json]\n"
+    "                      [--app BUNDLE_ID[:VERSION]] [--keys FILE] [--out FILE] [--json | --summary]\n"
     "Run what pressing Print does on an in-memory print dialog: set the options, build\n"
     "the job ticket with the job's feature code, store the option values in the print\n"
     "settings, save the ticket and send it to the queue. Prints each fragment of the\n"
@@ -48,6 +49,9 @@ constexpr char kUsage[] =
     "  --out FILE            write the ticket's XML property list to FILE\n"
     "  --json                print {\"key\", \"path\", \"fragments\": [{\"site\", \"data\"}],\n"
     "                        \"settings\": {KEY: TEXT}, \"commands\": [{\"title\", \"text\"}]}\n"
+    "  --summary             print a view for people instead: the chosen options and\n"
+    "                        whether the constraints allow them, the fragments\n"
+    "                        grouped by site, the ticket file and the commands\n"
     "  -h, --help            show this help and exit\n"
     "  --                    end of options\n"
     "\n"
@@ -210,6 +214,7 @@ struct Arguments {
   std::string app_version;
   const char* out = nullptr;
   bool json = false;
+  bool summary = false;
 };
 
 // Parses argv into `args`; answers -1 to go on, or the exit status.
@@ -233,6 +238,8 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
       return 0;
     } else if (name == "--json") {
       args.json = true;
+    } else if (name == "--summary") {
+      args.summary = true;
     } else if (name == "--bidi") {
       args.bidi = true;
     } else if (name == "--first-page-only") {
@@ -271,6 +278,7 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
     }
   }
   if (args.ppd == nullptr) return UsageError("missing PPD file");
+  if (args.json && args.summary) return UsageError("--json and --summary exclude each other");
   if (args.first_page_only && args.watermark == nullptr) return UsageError("--first-page-only needs --watermark");
   return -1;
 }
@@ -315,7 +323,14 @@ int Run(int argc, char** argv) {
     }
   }
 
-  if (args.json) {
+  if (args.summary) {
+    orlixpde::TicketSummaryInput input;
+    input.ppd_path = args.ppd;
+    input.options = args.options;
+    input.watermark = args.watermark;
+    input.out_path = args.out;
+    orlixpde::PrintTicketSummary(*ppd, input, ticket, host.SentCommands());
+  } else if (args.json) {
     PrintJson(ticket, settings.StoredAsText(), host.SentCommands());
   } else {
     PrintText(ticket, host.SentCommands());
