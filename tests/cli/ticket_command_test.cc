@@ -1,5 +1,7 @@
 // The `orlixpde ticket` command, run as a user would.
 #include <gtest/gtest.h>
+
+#include "cli/cli_runner.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,17 +16,8 @@
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using orlix_test::Quote;
+using orlix_test::RunResult;
 
 const std::string kSample = Quote(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
 const std::string kKeys = Quote(ORLIX_SAMPLES_DIR "/demo-keys.conf");
@@ -38,19 +31,8 @@ class TicketCommandTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  RunResult Run(const std::string& args) {
-    const std::string err_path = dir_ + "/stderr";
-    std::string command = Quote(ORLIX_TOOLS_BIN_DIR "/orlixpde") + " ticket " + args + " 2>" + Quote(err_path);
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = Read(err_path);
-    return r;
-  }
+  RunResult Run(const std::string& args) { return orlix_test::RunOrlixpde("ticket " + args); }
+
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
