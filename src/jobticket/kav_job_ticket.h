@@ -12,6 +12,9 @@
 #include "jobticket/injection_site.h"
 #include "jobticket/job_ticket.h"
 
+class KAVPPD;
+class PPDXControl;
+
 namespace orlix {
 
 struct TicketFragment {
@@ -43,6 +46,14 @@ class KAVJobTicket : public JobTicket {
   // always goes to kSitePageSize, and code longer than
   // kMaxControlFeatureCode bytes is left out (logged).
   void AddControlCode(PostScriptInjectionSite site, std::string_view keyword, std::string_view code);
+
+  // Appends the control's feature code at `site` (see AddControlCode); a
+  // null control adds nothing.
+  void Add(PostScriptInjectionSite site, PPDXControl* control);
+
+  // Stores the current value of every option of the model in the print
+  // settings under the option's keyword (JobTicket::Set). `key` is not used.
+  void SavePPDForAllKeys(KAVPPD* model, std::string_view key);
 
   // Serialises the fragments as an XML property list, names the ticket file
   // in the print settings under the ticket's key and answers the XML.

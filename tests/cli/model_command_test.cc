@@ -1,5 +1,7 @@
 // The `orlixpde model` and `orlixpde constrained` commands, run as a user would.
 #include <gtest/gtest.h>
+
+#include "cli/cli_runner.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,35 +12,10 @@
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using orlix_test::Quote;
+using orlix_test::RunResult;
 
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-RunResult RunTool(const std::string& args) {
-  char err_path[] = "/tmp/orlix-model-err-XXXXXX";
-  int fd = mkstemp(err_path);
-  close(fd);
-  std::string command = Quote(ORLIX_TOOLS_BIN_DIR "/orlixpde") + " " + args + " 2>" + err_path;
-  RunResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream err(err_path);
-  r.err.assign(std::istreambuf_iterator<char>(err), {});
-  std::remove(err_path);
-  return r;
-}
+RunResult RunTool(const std::string& args) { return orlix_test::RunOrlixpde(args); }
 
 const std::string kSample = Quote(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ppdx/kav_ppd.h"
+#include "input_file.h"
 #include "subcommand.h"
 
 namespace {
@@ -40,23 +41,6 @@ int UsageError(const char* message, const char* detail) {
   return 2;
 }
 
-// Empty when the file can be read, else the reason.
-std::string Unreadable(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat info;
-  std::string reason;
-  if (::fstat(fd, &info) != 0) {
-    reason = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    reason = std::strerror(EISDIR);
-  } else {
-    char byte;
-    if (::read(fd, &byte, 1) < 0) reason = std::strerror(errno);
-  }
-  ::close(fd);
-  return reason;
-}
 
 void AppendJsonString(std::string& out, const char* text) {
   out += '"';
@@ -112,7 +96,7 @@ int Run(int argc, char** argv) {
     }
   }
   if (path == nullptr) return UsageError("missing PPD file", "");
-  std::string reason = Unreadable(path);
+  std::string reason = orlixpde::UnreadableReason(path);
   if (!reason.empty()) {
     std::fprintf(stderr, "orlixpde check: cannot read '%s': %s\n", path, reason.c_str());
     return 2;

@@ -1,5 +1,7 @@
 #include "model_support.h"
 
+#include "input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,30 +17,9 @@
 #include "ppdx/kav_ppd.h"
 
 namespace orlixpde {
-namespace {
-
-// Empty when the file can be read, else the reason.
-std::string Unreadable(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat info;
-  std::string reason;
-  if (::fstat(fd, &info) != 0) {
-    reason = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    reason = std::strerror(EISDIR);
-  } else {
-    char byte;
-    if (::read(fd, &byte, 1) < 0) reason = std::strerror(errno);
-  }
-  ::close(fd);
-  return reason;
-}
-
-}  // namespace
 
 std::unique_ptr<KAVPPD> LoadModel(const char* command, const std::string& path) {
-  std::string reason = Unreadable(path.c_str());
+  std::string reason = UnreadableReason(path.c_str());
   if (!reason.empty()) {
     std::fprintf(stderr, "orlixpde %s: cannot read '%s': %s\n", command, path.c_str(),
                  reason.c_str());

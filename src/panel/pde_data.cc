@@ -1,0 +1,77 @@
+#include "panel/pde_data.h"
+
+#include <utility>
+
+#include "panel/host/host.h"
+
+namespace orlix {
+
+bool WideKeyValueList::Add(std::wstring key, std::wstring value) {
+  if (entries_.size() >= capacity_) return false;
+  entries_.push_back(WideKeyValue{std::move(key), std::move(value)});
+  return true;
+}
+
+bool WatermarkList::Add(const char* description) {
+  if (items_.size() >= kWatermarkListCapacity) return false;
+  items_.push_back(std::make_unique<KAVWatermark>(description));
+  return true;
+}
+
+void WatermarkList::Clear() {
+  items_.clear();
+  selected_ = -1;
+}
+
+void WatermarkList::Select(int index) {
+  selected_ = (index >= 0 && static_cast<std::size_t>(index) < items_.size()) ? index : -1;
+}
+
+KAVWatermark* WatermarkList::Selected() {
+  return selected_ >= 0 ? At(static_cast<std::size_t>(selected_)) : nullptr;
+}
+
+namespace {
+std::string& RelayLibraryPathSetting() {
+  static std::string path = kDefaultRelayClientLibrary;
+  return path;
+}
+}  // namespace
+
+const std::string& RelayClientLibraryPath() { return RelayLibraryPathSetting(); }
+void SetRelayClientLibraryPath(std::string path) { RelayLibraryPathSetting() = std::move(path); }
+
+}  // namespace orlix
+
+namespace {
+
+constexpr const wchar_t* kPaperCatalogKeys[orlix::kPaperCatalogSlotCount] = {
+    L"VXPCMID", L"VXPCName", L"VXCoverSizePCMID", L"VXCoverSizePCName"};
+
+}  // namespace
+
+PDEData::PDEData(KAVPPD* model, std::string queueName, PMPrintSession session)
+    : model_(model), queue_name_(std::move(queueName)), session_(session) {
+  orlix::Host& host = orlix::CurrentHost();
+  print_settings_ = host.GetPrintSettings();
+  page_format_ = host.GetPageFormat();
+  orientation_ = GetPageOrientationFromOS();
+  for (std::size_t i = 0; i < paper_catalog_.size(); ++i) {
+    paper_catalog_[i] = orlix::PaperCatalogSlot{kPaperCatalogKeys[i], L"-1"};
+  }
+}
+
+PDEData::~PDEData() = default;
+
+bool PDEData::SetPaperCatalogValue(std::size_t index, std::wstring value) {
+  if (index >= paper_catalog_.size()) return false;
+  if (value.size() > orlix::kPaperCatalogValueChars) value.resize(orlix::kPaperCatalogValueChars);
+  paper_catalog_[index].value = std::move(value);
+  return true;
+}
+
+int PDEData::GetPageOrientationFromOS() const {
+  int orientation = orlix::kOrientationPortrait;
+  PMGetOrientation(page_format_, &orientation);
+  return orientation;
+}

@@ -1,0 +1,161 @@
+// The `orlixpde ticket` command, run as a user would.
+#include <gtest/gtest.h>
+
+#include "cli/cli_runner.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "jobticket/kav_job_ticket.h"
+
+namespace {
+
+using orlix_test::Quote;
+using orlix_test::RunResult;
+
+const std::string kSample = Quote(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
+const std::string kKeys = Quote(ORLIX_SAMPLES_DIR "/demo-keys.conf");
+
+class TicketCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orlix-ticket-cmd-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  RunResult Run(const std::string& args) { return orlix_test::RunOrlixpde("ticket " + args); }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string dir_;
+};
+
+TEST_F(TicketCommandTest, TextListsFragmentsThenCommands) {
+  RunResult r = Run(kSample + " -o Notes1=Hello --keys " + kKeys);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("-9 kSiteSuppressFeature\n*VXUTF8_Version\n", 0), 0u);
+  EXPECT_NE(r.out.find("\n30 kSiteJobNoteComment\n%%KAVCustom1: Hello\n81 kSiteFeature\n%%BeginFeature: *Notes1 Hello\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("\n70 kSitePageSize\n%%BeginFeature: *PageSize Letter\n"), std::string::npos);
+  const std::size_t commands = r.out.find("\nCommands:\nCommand_PSTempFileName\n/var/cache/orlixpde/Orlix.temp");
+  ASSERT_NE(commands, std::string::npos);
+  EXPECT_LT(r.out.find("\n501 kSiteDriverComment\n%%VXUTF8_Version: 7 \n"), commands);
+  EXPECT_NE(r.out.find("\nCommand_WritePSTemp\n<?xml", commands), std::string::npos);
+}
+
+TEST_F(TicketCommandTest, JsonAndOutFile) {
+  const std::string out = dir_ + "/ticket.plist";
+  RunResult r = Run(kSample + " --json --orientation 2 --bidi --app com.example.Editor:2.1 --setting Mode=7"
+                    " --watermark '0,0,0,0,0,0,x,0,x,450,x,x,48,Helvetica,DRAFT' --first-page-only --out " +
+                    Quote(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"key\": \"KAV.PSData.org.orlixpde.OrlixFeatures\", \"path\": \"/var/cache/orlixpde/Orlix.temp", 0),
+            0u);
+  EXPECT_NE(r.out.find("{\"site\": -9, \"data\": \"*VXUTF8_Version\"}"), std::string::npos);
+  EXPECT_NE(r.out.find("{\"site\": 81, \"data\": \"%%BeginFeature: *VXSourceAppType EDITOR\\n\\n%%EndFeature\\n\"}"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("globaldict /waterMarkAllPages false put"), std::string::npos);
+  EXPECT_NE(r.out.find("globaldict /landscapeDoc true put"), std::string::npos);
+  // Only what the print path stored, not the user's own setting.
+  EXPECT_NE(r.out.find("\"settings\": {\"*CustomPrintSize\": "), std::string::npos);
+  EXPECT_EQ(r.out.find("\"Mode\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"commands\": [{\"title\": \"Command_PSTempFileName\", \"text\": \"/var/cache/orlixpde/"),
+            std::string::npos);
+  EXPECT_EQ(r.out.back(), '\n');
+
+  std::optional<std::vector<orlix::TicketFragment>> fragments = orlix::ParseTicketXml(Read(out));
+  ASSERT_TRUE(fragments);
+  EXPECT_EQ(fragments->back(), (orlix::TicketFragment{501, "%%VXUTF8_Version: 7 \n"}));
+}
+
+TEST_F(TicketCommandTest, BytesThatAreNotUtf8AreEscaped) {
+  RunResult r = Run(kSample + " --json -o \"$(printf 'Notes1=caf\\351 \\303\\251')\"");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("%%KAVCustom1: caf\\u00e9 \xC3\xA9\\n"), std::string::npos) << r.out.substr(0, 200);
+}
+
+TEST_F(TicketCommandTest, UsageErrors) {
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"", "missing PPD file"},
+      {kSample + " " + kSample, "more than one PPD"},
+      {kSample + " --orientation 5", "orientation must be 1 to 4"},
+      {kSample + " --first-page-only", "--first-page-only needs --watermark"},
+      {kSample + " -o NoEquals", "expected KEY=VALUE"},
+      {kSample + " --setting", "needs KEY=VALUE"},
+      {kSample + " --bogus", "unknown option --bogus"},
+      {kSample + " -o VXNothing=1", "the PPD has no option 'VXNothing'"},
+      {"/nonexistent/x.ppd", "cannot read '/nonexistent/x.ppd'"},
+      {kSample + " --keys /nonexistent/keys.conf", "/nonexistent/keys.conf"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.args;
+  }
+  RunResult help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: orlixpde ticket PPD", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string LineStartingWith(const std::string& text, const std::string& start) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(start, 0) == 0) return line;
+  return "";
+}
+
+// The line's words joined by single blanks: the columns' widths do not matter.
+std::string Words(const std::string& line) {
+  std::istringstream words(line);
+  std::string out;
+  for (std::string word; words >> word;) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The people's view: each chosen option with the constraints' verdict, the
+// fragments under their sites, and where the ticket went.
+TEST_F(TicketCommandTest, SummaryShowsChoicesVerdictsAndSites) {
+  const std::string out = dir_ + "/ticket.plist";
+  RunResult r = Run(kSample + " --summary --keys " + kKeys +
+                    " -o MediaType=Transparency -o VXDuplex=DuplexNoTumble -o Notes1=Room-4"
+                    " --watermark 0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,DRAFT --out " + Quote(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  *MediaType ")), "*MediaType Transparency constrained") << r.out;
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  *VXDuplex ")), "*VXDuplex DuplexNoTumble constrained");
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  *Notes1 ")), "*Notes1 Room-4");
+  EXPECT_NE(r.out.find("2 choices are constrained by the PPD"), std::string::npos);
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  watermark ")), "watermark \"DRAFT\"");
+  EXPECT_NE(r.out.find("site 30 kSiteJobNoteComment: 1 fragment\n    - %%KAVCustom1: Room-4"), std::string::npos);
+  EXPECT_NE(r.out.find("- %%BeginFeature: *VXDuplex DuplexNoTumble"), std::string::npos);
+  EXPECT_NE(r.out.find("Ticket written to " + out), std::string::npos);
+  EXPECT_NE(r.out.find("  Command_WritePSTemp ("), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+TEST_F(TicketCommandTest, SummaryAndJsonExcludeEachOther) {
+  RunResult r = Run(kSample + " --summary --json");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("exclude each other"), std::string::npos);
+}
+
+}  // namespace
