@@ -31,6 +31,11 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 
+#include "jobticket/kav_job_ticket.h"
+#include "panel/host/memory_host.h"
+#include "panel/pde_data.h"
+#include "ppdx/PPDObjects/PPDXControl.h"
+#include "ppdx/PPDObjects/PPDXControls.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_stream.h"
 #include "serverdata/section_chunks.h"
@@ -268,6 +273,55 @@ void RegisterConstraints(const std::string& path) {
   });
 }
 
+// Pressing Print on the sample with a few usual choices: two-sided, a job
+// note, a watermark. Ours: the feature-code walk into the ticket, the option
+// values into the print settings and the ticket's XML. libcups: marking the
+// same standard choice and emitting the feature code of every marked option.
+void RegisterPrintPath(const std::string& path) {
+  Register("print/orlixpde", [path](benchmark::State& state) {
+    orlix::MemoryHost host;
+    orlix::ScopedCurrentHost installed(host);
+    std::unique_ptr<KAVPPD> ppd = OurOpen(path);
+    auto set = [&](const char* keyword, const char* value) {
+      if (PPDXControl* control = ppd->GetControls()->Find(keyword, nullptr, true)) {
+        control->SetCurrentControlWithCFString(value);
+      } else {
+        state.SkipWithError((std::string("the sample has no ") + keyword).c_str());
+      }
+    };
+    set("*VXDuplex", "DuplexNoTumble");
+    set("*Notes1", "Deliver to room 4.12");
+    PDEData data(ppd.get(), "bench", host.GetPrintSession());
+    data.watermarks().Add("0,10,20,255,0,0,x,1,x,450,x,x,72,Helvetica,Confidential");
+    data.watermarks().Select(0);
+    PrintSettingsTicket settings_ticket(host.GetPrintSession(), host.GetPrintSettings());
+    for (auto _ : state) {
+      KAVJobTicket ticket(&settings_ticket, host.GetPrintSettings(), "KAV.PSData.bench");
+      data.OutPostscriptData(ticket, host.GetPrintSession());
+      ticket.SavePPDForAllKeys(ppd.get(), ticket.Key());
+      std::optional<std::string> xml = ticket.Save();
+      if (!xml) state.SkipWithError("the ticket was not serialised");
+      benchmark::DoNotOptimize(xml);
+    }
+  });
+  Register("print/libcups", [path](benchmark::State& state) {
+    CupsPPD cups = CupsOpen(path);
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("VXDuplex", "DuplexNoTumble", 0, &options);
+    for (auto _ : state) {
+      cupsMarkOptions(cups.get(), count, options);
+      std::size_t bytes = 0;
+      for (ppd_section_t section : {PPD_ORDER_EXIT, PPD_ORDER_PROLOG, PPD_ORDER_DOCUMENT, PPD_ORDER_ANY, PPD_ORDER_PAGE}) {
+        char* code = ppdEmitString(cups.get(), section, 0.0);
+        if (code) bytes += std::strlen(code);
+        std::free(code);
+      }
+      benchmark::DoNotOptimize(bytes);
+    }
+    cupsFreeOptions(count, options);
+  });
+}
+
 constexpr std::size_t kSectionBytes = 1u << 20;
 
 void RegisterSections() {
@@ -455,6 +509,7 @@ int main(int argc, char** argv) {
     RegisterParse("parse_large", in.large_path, &in.large);
     RegisterConstraints(in.large_path);
   }
+  RegisterPrintPath(in.sample_path);
   RegisterSections();
 
   CollectingReporter reporter;
@@ -475,6 +530,7 @@ int main(int argc, char** argv) {
     }
     rows.push_back(constraint);
   }
+  rows.push_back(TimeRow(reporter, "print path, sample (vs ppdEmitString)", "print", "libcups", false));
   rows.push_back(TimeRow(reporter, "section encode, 1 MiB (vs compress2)", "section_encode", "zlib", false));
   rows.push_back(TimeRow(reporter, "section decode, 1 MiB (vs uncompress)", "section_decode", "zlib", false));
 
