@@ -1,10 +1,12 @@
 // Process-wide log sink and the three log helpers.
 #include "util/log.h"
 
+#include <sys/stat.h>
 #include <syslog.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace orlix {
 namespace {
@@ -28,7 +30,26 @@ int SyslogPriority(LogLevel level) {
 
 }  // namespace
 
+// True when a syslog daemon listens. Without one, syslog() tries to connect
+// again on every call and drops the line; that costs more than a parse, so
+// the answer is kept for a few seconds and the line is dropped here instead.
+bool SyslogListening() {
+  using Clock = std::chrono::steady_clock;
+  static std::atomic<Clock::rep> checked_at{0};
+  static std::atomic<bool> listening{false};
+  const Clock::rep now = Clock::now().time_since_epoch().count();
+  const Clock::rep recheck = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(5)).count();
+  const Clock::rep last = checked_at.load(std::memory_order_relaxed);
+  if (last == 0 || now - last > recheck) {
+    struct stat info;
+    listening = ::stat(_PATH_LOG, &info) == 0 && S_ISSOCK(info.st_mode);
+    checked_at = now;
+  }
+  return listening;
+}
+
 void SyslogSink::Write(LogLevel level, std::string_view line) {
+  if (!SyslogListening()) return;
   static std::once_flag opened;
   std::call_once(opened, [] { openlog("orlixpde", LOG_PID, LOG_USER); });
   syslog(SyslogPriority(level), "%.*s", static_cast<int>(line.size()), line.data());
