@@ -13,10 +13,20 @@ PPDFileStream::PPDFileStream(PPDFile* file, bool buffered) : file_(file) {
     return;
   }
   if (!buffered) return;
+  chunked_ = true;
+  if (!file_->dataForkOpen() && file_->openDataFork(fsRdPerm) != orlix::kFileNoErr) {
+    status_ = kBad;
+    return;
+  }
+  // A file smaller than a chunk gets a buffer of its own size: a whole chunk
+  // is a fresh mapping of a megabyte, which costs more than parsing a
+  // typical PPD. A file that grows meanwhile is still read in chunks.
+  const long size = file_->dataForkSize();
+  capacity_ = (size >= 0 && static_cast<std::size_t>(size) < kChunkSize) ? static_cast<std::size_t>(size) + 1
+                                                                         : kChunkSize;
   // A failed allocation leaves a good stream without data: the parse then
   // reads nothing.
-  buffer_.reset(new (std::nothrow) char[kChunkSize]);
-  chunked_ = true;
+  buffer_.reset(new (std::nothrow) char[capacity_]);
   Setup();
 }
 
@@ -30,7 +40,7 @@ void PPDFileStream::Setup() {
   }
   // Chunks follow each other: read at the running offset rather than from
   // the start of the fork, so a file larger than one chunk is read once.
-  long count = static_cast<long>(kChunkSize);
+  long count = static_cast<long>(capacity_);
   int16_t result = file_->dataForkReadWithOffset(buffer_.get(), &count, next_offset_);
   if (result != orlix::kFileNoErr && result != orlix::kFileEOFErr) {
     status_ = kBad;

@@ -153,6 +153,12 @@ int16_t FileMac::dataForkReadWithOffset(void* bytes, long* count, long offset) {
   return SetError(done < wanted ? orlix::kFileEOFErr : orlix::kFileNoErr);
 }
 
+long FileMac::dataForkSize() {
+  struct stat info;
+  if (!data_fork_open_ || ::fstat(data_fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<long>(info.st_size);
+}
+
 int16_t FileMac::OpenResourceFork(int8_t) { return SetError(orlix::kFileResNotFoundErr); }
 
 int16_t FileMac::CloseResourceFork() { return orlix::kFileNotOpenErr; }

@@ -75,6 +75,8 @@ class FileMac {
   virtual int16_t dataForkRead(void* bytes, long* count);
   // The same from `offset`.
   virtual int16_t dataForkReadWithOffset(void* bytes, long* count, long offset);
+  // The open fork's size in bytes, or -1 when it is not open or unknown.
+  virtual long dataForkSize();
 
   // Resource forks: not available on this platform.
   int16_t OpenResourceFork(int8_t permission);

@@ -52,11 +52,13 @@ TEST_F(FileMacTest, CreateWriteReadClose) {
   EXPECT_EQ(file.dataForkRead(buffer, &count), orlix::kFileNotOpenErr);
   EXPECT_EQ(file.dataForkWrite("x", 1), orlix::kFileNotOpenErr);
   EXPECT_EQ(file.closeDataFork(), orlix::kFileNotOpenErr);
+  EXPECT_EQ(file.dataForkSize(), -1);
 
   ASSERT_EQ(file.openDataFork(fsRdWrPerm), orlix::kFileNoErr);
   EXPECT_TRUE(file.dataForkOpen());
   EXPECT_GE(file.getDataForkRefNum(), 0);
   EXPECT_EQ(file.dataForkWrite("0123456789", 10), orlix::kFileNoErr);
+  EXPECT_EQ(file.dataForkSize(), 10);
 
   count = 4;
   EXPECT_EQ(file.dataForkRead(buffer, &count), orlix::kFileNoErr);
