@@ -154,8 +154,9 @@ int PDEData::OutPostscriptData(KAVJobTicket& ticket, PMPrintSession session) {
   for (const orlix::WideKeyValueList* list : {&pad_cover_, &slip_sheet_, &cover_page_}) {
     for (const orlix::WideKeyValue& pair : list->entries()) {
       if (pair.key.empty()) continue;
-      ticket.Add(kSiteFeature,
-                 orlix::FeatureLine("*" + orlix::WideToUtf8(pair.key), orlix::WideToUtf8(pair.value)));
+      std::string keyword = "*";
+      keyword += orlix::WideToUtf8(pair.key);
+      ticket.Add(kSiteFeature, orlix::FeatureLine(keyword, orlix::WideToUtf8(pair.value)));
     }
   }
 
@@ -228,7 +229,9 @@ int PDEData::OutPostscriptData(KAVJobTicket& ticket, PMPrintSession session) {
       if (slot.key.empty()) continue;
       const std::string value = orlix::WideToUtf8(slot.value);
       if (std::atoi(value.c_str()) == -1) continue;
-      std::string line = orlix::FeatureLine("*" + orlix::WideToUtf8(slot.key), value);
+      std::string keyword = "*";
+      keyword += orlix::WideToUtf8(slot.key);
+      std::string line = orlix::FeatureLine(keyword, value);
       if (mac_japanese) line = orlix::ConvertEncoding(line, "UTF-8", "CP932").bytes;
       ticket.Add(kSiteFeature, line);
       ++added;

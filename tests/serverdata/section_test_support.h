@@ -71,7 +71,8 @@ inline std::string PpdLinesFromMessages(const std::string& messages) {
       std::size_t eq = item.find('=');
       std::string value = item.substr(eq + 1);
       if (value == "\"\"") value.clear();
-      lines += "*" + item.substr(0, eq) + ": " + value + "\n";
+      lines += '*';
+      lines += item.substr(0, eq) + ": " + value + "\n";
     }
   }
   return lines;
