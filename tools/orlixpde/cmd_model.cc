@@ -317,30 +317,21 @@ int Run(int argc, char** argv) {
       path = arg;
       continue;
     }
-    std::string setting;
+    std::string error;
     if (!std::strcmp(arg, "--")) {
       optionsDone = true;
-      continue;
     } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (!std::strcmp(arg, "--json")) {
       json = true;
-      continue;
     } else if (!std::strcmp(arg, "--roundtrip")) {
       roundTrip = true;
-      continue;
-    } else if (!std::strcmp(arg, "-o")) {
-      if (i + 1 >= argc) return UsageError("option '-o' needs KEY=VALUE", "");
-      setting = argv[++i];
-    } else if (!std::strncmp(arg, "-o", 2)) {
-      setting = arg + 2;
+    } else if (orlixpde::TakeSettingOption(argc, argv, &i, &settings, &error)) {
+      if (!error.empty()) return UsageError(error.c_str(), "");
     } else {
       return UsageError("unknown option ", arg);
     }
-    std::pair<std::string, std::string> kv;
-    if (!orlixpde::SplitSetting(setting, &kv)) return UsageError("expected KEY=VALUE, got ", setting.c_str());
-    settings.push_back(kv);
   }
   if (!path) return UsageError("missing PPD file", "");
   std::unique_ptr<KAVPPD> ppd = orlixpde::LoadModel("model", path);

@@ -247,12 +247,14 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
     } else if (orlixpde::TakeKeysOption(argc, argv, &i, &keys_status)) {
       if (keys_status != 0) return keys_status;
       --i;  // the loop steps past the option itself
-    } else if (name == "-o" || (name.starts_with("-o") && name.size() > 2) || name == "--setting") {
-      const char* text = name == "-o" || name == "--setting" ? value() : arg + 2;
-      if (text == nullptr) return UsageError("option '" + name + "' needs KEY=VALUE");
+    } else if (std::string error; orlixpde::TakeSettingOption(argc, argv, &i, &args.options, &error)) {
+      if (!error.empty()) return UsageError(error);
+    } else if (name == "--setting") {
+      const char* text = value();
+      if (text == nullptr) return UsageError("option '--setting' needs KEY=VALUE");
       std::pair<std::string, std::string> setting;
       if (!orlixpde::SplitSetting(text, &setting)) return UsageError(std::string("expected KEY=VALUE, got ") + text);
-      (name == "--setting" ? args.settings : args.options).push_back(std::move(setting));
+      args.settings.push_back(std::move(setting));
     } else if (name == "--orientation") {
       const char* text = value();
       if (text == nullptr) return UsageError("option '--orientation' needs N");

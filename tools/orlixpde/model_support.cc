@@ -43,6 +43,29 @@ bool SplitSetting(const std::string& text, std::pair<std::string, std::string>* 
   return true;
 }
 
+bool TakeSettingOption(int argc, char** argv, int* i,
+                       std::vector<std::pair<std::string, std::string>>* settings, std::string* error) {
+  const char* arg = argv[*i];
+  if (std::strncmp(arg, "-o", 2) != 0) return false;
+  error->clear();
+  std::string text;
+  if (arg[2] != '\0') {
+    text = arg + 2;
+  } else if (*i + 1 < argc) {
+    text = argv[++*i];
+  } else {
+    *error = "option '-o' needs KEY=VALUE";
+    return true;
+  }
+  std::pair<std::string, std::string> setting;
+  if (!SplitSetting(text, &setting)) {
+    *error = "expected KEY=VALUE, got " + text;
+    return true;
+  }
+  settings->push_back(std::move(setting));
+  return true;
+}
+
 bool ApplySettings(const char* command, KAVPPD& ppd,
                    const std::vector<std::pair<std::string, std::string>>& settings) {
   for (const auto& [key, value] : settings) {

@@ -24,6 +24,12 @@ PPDXControl* FindControlByKey(KAVPPD& ppd, const std::string& key);
 // Splits "KEY=VALUE"; false when there is no '=' or the key is empty.
 bool SplitSetting(const std::string& text, std::pair<std::string, std::string>* setting);
 
+// When argv[*i] is "-o KEY=VALUE" or "-oKEY=VALUE": steps *i past it,
+// appends the setting and returns true, with *error set when it is
+// malformed (the caller reports a usage error). False for other arguments.
+bool TakeSettingOption(int argc, char** argv, int* i,
+                       std::vector<std::pair<std::string, std::string>>* settings, std::string* error);
+
 // Sets each control from its text; false after a message on stderr naming
 // the first key that names no control.
 bool ApplySettings(const char* command, KAVPPD& ppd,
