@@ -73,6 +73,10 @@ struct HexCase {
   const char* hex;
 };
 
+void PrintTo(const HexCase& c, std::ostream* os) {
+  *os << (c.language ? c.language : "(none)") << " " << c.font << " " << c.hex;
+}
+
 class WatermarkHexTest : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(WatermarkHexTest, ConvertsForLanguageAndFont) {
@@ -134,6 +138,9 @@ struct GoldenCase {
   int orientation;
   const char* language;
 };
+
+// Names the case in test listings (the default prints the struct's bytes).
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.fixture; }
 
 class WatermarkGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
