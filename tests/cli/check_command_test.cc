@@ -18,23 +18,7 @@ using orlix_test::RunResult;
 
 RunResult RunCheck(const std::string& args) { return orlix_test::RunOrlixpde(args); }
 
-class CheckCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orlix-check-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::remove((dir_ + "/t.ppd").c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string Write(const std::string& text) {
-    std::ofstream(dir_ + "/t.ppd") << text;
-    return Quote(dir_ + "/t.ppd");
-  }
-  std::string dir_;
-};
+using CheckCommandTest = orlix_test::CliTest;
 
 const std::string kSample = Quote(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
 

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,5 +49,22 @@ inline RunResult RunOrlixpde(const std::string& args) {
   std::remove(err_path);
   return r;
 }
+
+// A fixture with a private temporary folder for the PPD files a test writes.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orlix-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // Writes `text` as the folder's t.ppd and returns its name quoted for the shell.
+  std::string Write(const std::string& text) {
+    std::ofstream(dir_ + "/t.ppd", std::ios::binary) << text;
+    return Quote(dir_ + "/t.ppd");
+  }
+  std::string dir_;
+};
 
 }  // namespace orlix_test

@@ -19,23 +19,7 @@ RunResult RunTool(const std::string& args) { return orlix_test::RunOrlixpde(args
 
 const std::string kSample = Quote(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
 
-class ModelCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orlix-model-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::remove((dir_ + "/t.ppd").c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string Write(const std::string& text) {
-    std::ofstream(dir_ + "/t.ppd") << text;
-    return Quote(dir_ + "/t.ppd");
-  }
-  std::string dir_;
-};
+using ModelCommandTest = orlix_test::CliTest;
 
 TEST_F(ModelCommandTest, JsonOfASmallModel) {
   std::string ppd = Write(

@@ -18,21 +18,8 @@ using orlix_test::RunResult;
 
 RunResult RunTool(const std::string& args) { return orlix_test::RunOrlixpde(args); }
 
-class RoundTripCommandTest : public ::testing::Test {
+class RoundTripCommandTest : public orlix_test::CliTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orlix-roundtrip-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::remove((dir_ + "/t.ppd").c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string Write(const std::string& text) {
-    std::ofstream(dir_ + "/t.ppd", std::ios::binary) << text;
-    return Quote(dir_ + "/t.ppd");
-  }
   // Both output forms of `args` with and without --roundtrip must agree.
   void ExpectSameOutput(const std::string& args, const std::string& label) {
     for (const char* form : {"", " --json"}) {
@@ -44,7 +31,6 @@ class RoundTripCommandTest : public ::testing::Test {
       EXPECT_EQ(rebuilt.out, parsed.out) << label << form;
     }
   }
-  std::string dir_;
 };
 
 const std::string kHeader =

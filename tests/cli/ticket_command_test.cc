@@ -22,15 +22,8 @@ using orlix_test::RunResult;
 const std::string kSample = Quote(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
 const std::string kKeys = Quote(ORLIX_SAMPLES_DIR "/demo-keys.conf");
 
-class TicketCommandTest : public ::testing::Test {
+class TicketCommandTest : public orlix_test::CliTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orlix-ticket-cmd-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   RunResult Run(const std::string& args) { return orlix_test::RunOrlixpde("ticket " + args); }
 
   static std::string Read(const std::string& path) {
@@ -39,7 +32,6 @@ class TicketCommandTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  std::string dir_;
 };
 
 TEST_F(TicketCommandTest, TextListsFragmentsThenCommands) {
