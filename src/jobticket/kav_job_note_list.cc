@@ -12,8 +12,8 @@
 #include "jobticket/job_note_text.h"
 #include "jobticket/kav_job_ticket.h"
 #include "jobticket/model_lookup.h"
-#include "ppdx/ModelOptions.h"
-#include "ppdx/PPDObjects/Controls/PPDXJobNote.h"
+#include "ppdx/model_options.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "util/log.h"
 #include "util/string_helpers.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "jobticket/kav_job_ticket.h"
-#include "ppdx/OptionTree.h"
-#include "ppdx/PPDObjects/PPDXControl.h"
+#include "ppdx/option_tree.h"
+#include "ppdx/ppd_objects/ppdx_control.h"
 #include "ppdx/kav_ppd.h"
 #include "util/log.h"
 

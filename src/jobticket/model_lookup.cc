@@ -1,11 +1,11 @@
 #include "jobticket/model_lookup.h"
 
-#include "ppdx/OptionTree.h"
-#include "ppdx/PPDObjects/Controls/PPDXCustomPageSizeControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXJobNote.h"
-#include "ppdx/PPDObjects/Controls/PPDXPopupControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXRangeControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXSpecialOption.h"
+#include "ppdx/option_tree.h"
+#include "ppdx/ppd_objects/controls/ppdx_custom_page_size_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_range_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_special_option.h"
 #include "ppdx/kav_ppd.h"
 
 namespace orlix {

@@ -8,7 +8,7 @@
 #include "jobticket/model_lookup.h"
 #include "panel/host/host.h"
 #include "panel/pde_data.h"
-#include "ppdx/PPDObjects/PPDXControl.h"
+#include "ppdx/ppd_objects/ppdx_control.h"
 #include "util/log.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "constraints/ui_constraints.h"
-#include "ppdx/OptionTree.h"
-#include "ppdx/PopupJobNotePrefs.h"
-#include "ppdx/TextConverter.h"
-#include "ppdx/VendorKeywords.h"
+#include "ppdx/option_tree.h"
+#include "ppdx/popup_job_note_prefs.h"
+#include "ppdx/text_converter.h"
+#include "ppdx/vendor_keywords.h"
 #include "util/host_application.h"
 
 namespace {

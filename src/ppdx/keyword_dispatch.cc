@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ppdx/VendorKeywords.h"
+#include "ppdx/vendor_keywords.h"
 #include "ppdx/kav_ppd.h"
 
 namespace orlix {

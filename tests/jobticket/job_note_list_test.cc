@@ -10,7 +10,7 @@
 #include "crypto/key_config.h"
 #include "jobticket/job_note_cipher.h"
 #include "jobticket/print_model_support.h"
-#include "ppdx/PPDObjects/Controls/PPDXJobNote.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "util/log.h"
 
 namespace orlix {

@@ -10,7 +10,7 @@
 
 #include "jobticket/kav_job_ticket.h"
 #include "panel/host/memory_host.h"
-#include "ppdx/PPDObjects/PPDXControls.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_stream.h"
 

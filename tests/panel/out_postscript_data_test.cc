@@ -14,9 +14,9 @@
 #include "jobticket/feature_blocks.h"
 #include "jobticket/print_model_support.h"
 #include "panel/print_path.h"
-#include "ppdx/PPDObjects/Controls/PPDXCustomPageSizeControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXJobNote.h"
-#include "ppdx/PPDObjects/PPDXControl.h"
+#include "ppdx/ppd_objects/controls/ppdx_custom_page_size_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/ppdx_control.h"
 #include "util/log.h"
 #include "util/plugin_identity.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "ppd_test_support.h"
-#include "ppdx/OptionTree.h"
-#include "ppdx/PPDObjects/Controls/PPDXBooleanControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXPopupControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXRangeControl.h"
-#include "ppdx/PPDXAccessors.h"
+#include "ppdx/option_tree.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_range_control.h"
+#include "ppdx/ppdx_accessors.h"
 
 namespace {
 

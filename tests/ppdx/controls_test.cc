@@ -5,13 +5,13 @@
 #include <string>
 
 #include "crypto/key_config.h"
-#include "ppdx/PPDObjects/Controls/PPDXBooleanControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXCustomPageSizeControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXFloatRangeControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXJobNote.h"
-#include "ppdx/PPDObjects/Controls/PPDXPopupControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXRangeControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXSpecialOption.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_custom_page_size_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_float_range_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_range_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_special_option.h"
 
 namespace {
 

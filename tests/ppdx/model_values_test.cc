@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "constraints/ui_constraints.h"
-#include "ppdx/ModelOptions.h"
-#include "ppdx/OptionTree.h"
-#include "ppdx/PPDObjects/Controls/PPDXBooleanControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXPopupControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXRangeControl.h"
-#include "ppdx/TextConverter.h"
+#include "ppdx/model_options.h"
+#include "ppdx/option_tree.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_range_control.h"
+#include "ppdx/text_converter.h"
 
 namespace {
 

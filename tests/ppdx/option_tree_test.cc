@@ -5,12 +5,12 @@
 #include <tuple>
 #include <vector>
 
-#include "ppdx/ModelOptions.h"
-#include "ppdx/OptionTree.h"
-#include "ppdx/PPDObjects/Controls/PPDXBooleanControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXJobNote.h"
-#include "ppdx/PPDObjects/Controls/PPDXRangeControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXSpecialOption.h"
+#include "ppdx/model_options.h"
+#include "ppdx/option_tree.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/controls/ppdx_range_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_special_option.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "ppd_test_support.h"
-#include "ppdx/ModelOptions.h"
-#include "ppdx/PPDObjects/Controls/PPDXBooleanControl.h"
-#include "ppdx/PPDObjects/Controls/PPDXJobNote.h"
-#include "ppdx/PPDObjects/Controls/PPDXPopupControl.h"
-#include "ppdx/PPDObjects/PPDXControls.h"
-#include "ppdx/PopupJobNotePrefs.h"
+#include "ppdx/model_options.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
+#include "ppdx/popup_job_note_prefs.h"
 #include "util/log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ppdx/TextConverter.h"
+#include "ppdx/text_converter.h"
 
 #include <gtest/gtest.h>
 

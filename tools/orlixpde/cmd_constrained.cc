@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model_support.h"
-#include "ppdx/PPDObjects/Controls/PPDXPopupControl.h"
-#include "ppdx/PPDObjects/PPDXControl.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/ppd_objects/ppdx_control.h"
 #include "ppdx/kav_ppd.h"
 #include "subcommand.h"
 

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ppdx/ModelOptions.h"
-#include "ppdx/PPDObjects/PPDXControls.h"
-#include "ppdx/TextConverter.h"
+#include "ppdx/model_options.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
+#include "ppdx/text_converter.h"
 #include "ppdx/kav_ppd.h"
 
 namespace orlixpde {

@@ -8,7 +8,7 @@
 #include "jobticket/injection_site.h"
 #include "jobticket/kav_watermark.h"
 #include "model_support.h"
-#include "ppdx/PPDObjects/Controls/PPDXPopupControl.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/kav_ppd.h"
 
 namespace orlixpde {

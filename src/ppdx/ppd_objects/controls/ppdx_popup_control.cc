@@ -1,0 +1,183 @@
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+
+#include <strings.h>
+
+#include <array>
+#include <cstring>
+
+#include "ppdx/model_options.h"
+
+namespace {
+// Colour options whose choices the print server supplies; they match by
+// display name too and accept values that are not in their list yet.
+constexpr std::array<const char*, 7> kServerColourOptions = {
+    "*VXSimulation", "*VXOutProfile",  "*VXRGBOverride", "*VXCurveAdjust",
+    "*VXControlBar", "*VXSpotPriority", "*VXGrayOverride"};
+}  // namespace
+
+PPDXPopupControl::PPDXPopupControl(const char* keyword, std::string displayName,
+                                   std::vector<std::string> flags, bool visible,
+                                   bool canSelectMultiple, bool installable, PopupItemList items,
+                                   const char* defaultKeyword, UIConstraints* store)
+    : PPDXControl(kCntlPopup, keyword, std::move(displayName), std::move(flags), std::string(),
+                  visible, store),
+      multiple_(canSelectMultiple),
+      installable_(installable),
+      items_(std::move(items)) {
+  if (defaultKeyword) {
+    defaultKeyword_ = defaultKeyword;
+    SetKeywordSelect(defaultKeyword, true);
+  }
+}
+
+_PopupItem* PPDXPopupControl::FirstItem() {
+  itemCursor_ = 0;
+  return NextItem();
+}
+
+_PopupItem* PPDXPopupControl::NextItem() {
+  return itemCursor_ < items_.size() ? items_[itemCursor_++].get() : nullptr;
+}
+
+void PPDXPopupControl::AppendPopupItem(std::unique_ptr<_PopupItem> item) {
+  if (item) items_.push_back(std::move(item));
+}
+
+_PopupItem* PPDXPopupControl::FindItem(const char* option) const {
+  if (!option) return nullptr;
+  for (const auto& item : items_)
+    if (item->keyword == option) return item.get();
+  return nullptr;
+}
+
+bool PPDXPopupControl::IsServerColourOption() const {
+  const char* k = Keyword();
+  if (!k) return false;
+  for (const char* c : kServerColourOptions)
+    if (!std::strcmp(c, k)) return true;
+  return false;
+}
+
+int PPDXPopupControl::GetValue() const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]->selected) return static_cast<int>(i + 1);
+  return 0;
+}
+
+void PPDXPopupControl::SetValue(int index) {
+  _PopupItem* chosen = nullptr;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    bool hit = index > 0 && static_cast<size_t>(index) == i + 1;
+    items_[i]->selected = hit;
+    if (hit) chosen = items_[i].get();
+  }
+  if (chosen) current_ = chosen;
+  UpdateKVCache(Keyword(), current_ ? current_->keyword.c_str() : nullptr);
+}
+
+bool PPDXPopupControl::SetKeywordSelect(const char* option, bool select) {
+  if (!option || items_.empty()) return false;
+  bool found = false;
+  for (const auto& item : items_) {
+    if (item->keyword == option) {
+      item->selected = select;
+      current_ = item.get();
+      found = true;
+      if (multiple_) break;
+    } else if (!multiple_) {
+      item->selected = false;
+    }
+  }
+  UpdateKVCache(Keyword(), option);
+  return found;
+}
+
+bool PPDXPopupControl::IsKeywordSelected(const char* option) const {
+  const _PopupItem* item = FindItem(option);
+  return item && item->selected;
+}
+
+int PPDXPopupControl::DefaultValue() const {
+  int computed = 0;
+  if (defaultKeyword_) {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (items_[i]->keyword == *defaultKeyword_) {
+        computed = static_cast<int>(i + 1);
+        break;
+      }
+  }
+  // Once the popup job-note answers were read and no popup job note exists,
+  // the override no longer applies.
+  const orlix::PopupJobNoteState& notes = orlix::PopupJobNotes();
+  if (defaultOverride_ != 0 && !(notes.prefsRead && !notes.popupNoteExists)) return defaultOverride_;
+  return computed;
+}
+
+void PPDXPopupControl::ResetToDefaultValue() { SetValue(DefaultValue()); }
+
+size_t PPDXPopupControl::GetKeywordPSData(const char* option, std::string* buffer) const {
+  const _PopupItem* item = FindItem(option);
+  if (!item) return 0;
+  return GeneratePSOutputData(buffer, item->code, item->keyword, true);
+}
+
+size_t PPDXPopupControl::PostScript(std::string* buffer) {
+  if (!current_) return 0;
+  return GetKeywordPSData(current_->keyword.c_str(), buffer);
+}
+
+const char* PPDXPopupControl::GetKeywordLocalName(const char* option) const {
+  const _PopupItem* item = FindItem(option);
+  return item ? item->displayName() : nullptr;
+}
+
+std::optional<std::string> PPDXPopupControl::GetKeywordCFLocalName(const char* option) const {
+  const _PopupItem* item = FindItem(option);
+  if (!item) return std::nullopt;
+  return item->localName;
+}
+
+std::optional<std::string> PPDXPopupControl::GetKeywordLocalNameAtIndex(size_t index) {
+  if (index < items_.size()) return std::string(items_[index]->displayName());
+  ResetToDefaultValue();
+  return CopyCurrentControlValueString();
+}
+
+std::optional<std::string> PPDXPopupControl::CopyCurrentControlValueString() {
+  if (!current_) return std::nullopt;
+  return current_->keyword;
+}
+
+void PPDXPopupControl::SetCurrentControlWithCFString(const std::string& text) {
+  bool colour = IsServerColourOption();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const _PopupItem& item = *items_[i];
+    bool match = item.keyword == text;
+    if (!match && colour && item.localName)
+      match = strcasecmp(item.localName->c_str(), text.c_str()) == 0;
+    if (match) {
+      SetValue(static_cast<int>(i + 1));
+      return;
+    }
+  }
+  if (!colour) return;
+  AppendPopupItem(std::make_unique<_PopupItem>(text, text, std::string()));
+  if (!SetKeywordSelect(text.c_str(), true)) SetValue(DefaultValue());
+}
+
+bool PPDXPopupControl::Rebuild(const std::string& displayName, PopupItemList items,
+                               const char* defaultKeyword) {
+  if (!current_) return false;
+  std::string remembered = current_->keyword;
+  if (displayName != DisplayName()) SetDisplayName(displayName);
+  current_ = nullptr;
+  items_ = std::move(items);
+  itemCursor_ = 0;
+  if (defaultKeyword)
+    defaultKeyword_ = defaultKeyword;
+  else
+    defaultKeyword_.reset();
+  SetValue(DefaultValue());
+  if (FindItem(remembered.c_str())) SetKeywordSelect(remembered.c_str(), true);
+  return true;
+}

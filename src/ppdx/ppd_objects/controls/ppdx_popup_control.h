@@ -1,0 +1,87 @@
+// PPDXPopupControl: an option with a list of choices (PickOne or PickMany).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ppdx/ppd_objects/ppdx_control.h"
+
+// One choice of a popup.
+struct _PopupItem {
+  _PopupItem(std::string keyword, std::optional<std::string> displayName, std::string code)
+      : keyword(std::move(keyword)), localName(std::move(displayName)), code(std::move(code)) {}
+  // The display name in the system encoding; "" when there is none.
+  const char* displayName() const { return localName ? localName->c_str() : ""; }
+
+  std::string keyword;                   // option keyword, e.g. "Letter"
+  std::optional<std::string> localName;  // translation (UTF-8), may be absent
+  std::string code;                      // invocation code, empty when none
+  bool selected = false;
+};
+
+using PopupItemList = std::vector<std::unique_ptr<_PopupItem>>;
+
+class PPDXPopupControl : public PPDXControl {
+ public:
+  // Takes over `items`; selects `defaultKeyword` when given.
+  PPDXPopupControl(const char* keyword, std::string displayName, std::vector<std::string> flags,
+                   bool visible, bool canSelectMultiple, bool installable, PopupItemList items,
+                   const char* defaultKeyword, UIConstraints* store);
+  // Rebuilds the popup with its items and their selection.
+  PPDXPopupControl(Settings& settings, int id, UIConstraints* store);
+  bool Save(Settings& settings, int id) const override;
+  // Takes the saved selection of the items (matched by position); the last
+  // selected item becomes the current one.
+  bool Restore(Settings& settings, int id) override;
+
+  bool CanSelectMultipleItems() const { return multiple_; }
+  bool IsInstallableOption() const override { return installable_; }
+  const char* GetDefaultKeyword() const { return defaultKeyword_ ? defaultKeyword_->c_str() : nullptr; }
+  void SetDefaultValue(int index) { defaultOverride_ = index; }
+
+  size_t ItemCount() const { return items_.size(); }
+  _PopupItem* FirstItem();
+  _PopupItem* NextItem();
+  void AppendPopupItem(std::unique_ptr<_PopupItem> item);
+  const PopupItemList& Items() const { return items_; }
+  _PopupItem* CurrentItem() const { return current_; }
+
+  // 1-based index of the first selected item; 0 when none.
+  int GetValue() const;
+  // Selects the item at the 1-based index and deselects every other one.
+  void SetValue(int index);
+  bool SetKeywordSelect(const char* option, bool select);
+  bool IsKeywordSelected(const char* option) const;
+  int DefaultValue() const;
+  void ResetToDefaultValue() override;
+
+  // Framed feature code of `option`; 0 when it is not a choice.
+  size_t GetKeywordPSData(const char* option, std::string* buffer) const;
+  size_t PostScript(std::string* buffer) override;
+
+  const char* GetKeywordLocalName(const char* option) const;
+  std::optional<std::string> GetKeywordCFLocalName(const char* option) const;
+  std::optional<std::string> GetKeywordLocalNameAtIndex(size_t index);
+
+  std::optional<std::string> CopyCurrentControlValueString() override;
+  std::optional<std::string> CopyCurrentControlValueStringUTF8() { return CopyCurrentControlValueString(); }
+  void SetCurrentControlWithCFString(const std::string& text) override;
+
+  // Replaces the choices after the server sent a new list; keeps the user's
+  // choice when the new list still has it. False when nothing was selected.
+  bool Rebuild(const std::string& displayName, PopupItemList items, const char* defaultKeyword);
+
+ private:
+  _PopupItem* FindItem(const char* option) const;
+  bool IsServerColourOption() const;
+
+  bool multiple_;
+  bool installable_;
+  int defaultOverride_ = 0;
+  std::optional<std::string> defaultKeyword_;
+  PopupItemList items_;
+  size_t itemCursor_ = 0;
+  _PopupItem* current_ = nullptr;  // points into items_
+};

@@ -1,0 +1,97 @@
+// PPDXControls: non-owning collection of controls with one list per kind,
+// per-kind counts that respect the display options, and lookup by keyword.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ppdx/ppd_objects/ppdx_control.h"
+
+class PPDXPopupControl;
+class PPDXBooleanControl;
+class PPDXRangeControl;
+class PPDXFloatRangeControl;
+class PPDXJobNote;
+class PPDXSpecialOption;
+class PPDXCustomPageSizeControl;
+
+// total, orphans, hidden, hidden orphans
+using CountArray = std::array<size_t, 4>;
+
+class PPDXControls {
+ public:
+  void Add(PPDXControl* control);
+  void EmptyAll();
+
+  size_t Count(const CountArray& counts) const;
+  size_t PopupCount() const;
+  size_t BooleanCount() const;
+  size_t RangeCount() const;
+  size_t FloatRangeCount() const;
+  size_t CustomPageSizeCount() const;
+  size_t JobNoteCount() const;
+  size_t SpecialOptionsCount() const;
+  size_t ControlCount() const;
+
+  bool Empty() const { return all_.empty(); }
+  bool NoPopups() const { return List(kCntlPopup).empty(); }
+  bool NoBooleanControls() const { return List(kCntlBoolean).empty(); }
+  bool NoRangeControls() const { return List(kCntlRange).empty(); }
+  bool NoFloatRangeControls() const { return List(kCntlFloatRange).empty(); }
+  bool NoJobNotes() const { return List(kCntlJobNote).empty(); }
+  bool NoSpecialOptions() const { return List(kCntlSpecialOption).empty(); }
+
+  // Walk every control the current display options show; `type` (optional)
+  // receives its kind.
+  PPDXControl* First(CNTL_TYPE* type = nullptr);
+  PPDXControl* Next(CNTL_TYPE* type = nullptr);
+  // First shown control whose keyword equals (exact) or contains `keyword`.
+  PPDXControl* Find(const char* keyword, CNTL_TYPE* type, bool exact);
+  PPDXControl* Find(const char* keyword, bool exact = true) { return Find(keyword, nullptr, exact); }
+
+  // Per-kind walks, without display filtering.
+  PPDXPopupControl* FirstPopupControl();
+  PPDXPopupControl* NextPopupControl();
+  PPDXBooleanControl* FirstBooleanControl();
+  PPDXBooleanControl* NextBooleanControl();
+  PPDXRangeControl* FirstRangeControl();
+  PPDXRangeControl* NextRangeControl();
+  PPDXFloatRangeControl* FirstFloatRangeControl();
+  PPDXFloatRangeControl* NextFloatRangeControl();
+  PPDXJobNote* FirstJobNote();
+  PPDXJobNote* NextJobNote();
+  PPDXSpecialOption* FirstSpecialOption();
+  PPDXSpecialOption* NextSpecialOption();
+
+  PPDXPopupControl* FindPopup(const char* keyword, bool exact = true) const;
+  PPDXBooleanControl* FindBoolean(const char* keyword, bool exact = true) const;
+  PPDXRangeControl* FindRangeControl(const char* keyword, bool exact = true) const;
+  PPDXFloatRangeControl* FindFloatRangeControl(const char* keyword, bool exact = true) const;
+  PPDXJobNote* FindJobNote(const char* keyword, bool exact = true) const;
+  PPDXSpecialOption* FindSpecialOption(const char* keyword, bool exact = true) const;
+  PPDXCustomPageSizeControl* FindCustomPageSize(const char* keyword, bool exact = true) const;
+
+  // Every control in model order, whatever the display options.
+  const std::vector<PPDXControl*>& All() const { return all_; }
+  // Whether any control, shown or not, has exactly this keyword.
+  bool Contains(std::string_view keyword) const { return byKeyword_.count(keyword) != 0; }
+
+ private:
+  static constexpr int kKinds = 8;
+  const std::vector<PPDXControl*>& List(CNTL_TYPE type) const { return byKind_[type]; }
+  PPDXControl* KindNext(CNTL_TYPE type);
+  PPDXControl* KindFind(CNTL_TYPE type, const char* keyword, bool exact) const;
+
+  std::vector<PPDXControl*> all_;
+  size_t cursor_ = 0;
+  std::array<std::vector<PPDXControl*>, kKinds> byKind_;
+  std::array<size_t, kKinds> kindCursor_{};
+  std::array<CountArray, kKinds> counts_{};
+  // Exact lookups: the control with each keyword (the key views its
+  // keyword), or null when several controls share it and a walk in model
+  // order decides; so a large model is not walked for every lookup.
+  std::unordered_map<std::string_view, PPDXControl*> byKeyword_;
+};

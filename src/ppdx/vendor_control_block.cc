@@ -1,0 +1,225 @@
+// Control blocks: *%KAVFlags, the group line, OpenUI blocks (popups and
+// booleans) and the unsupported *OpenUIKAV block.
+#include <cstring>
+
+#include "ppdx/constraint_link.h"
+#include "ppdx/option_tree.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/vendor_keywords.h"
+#include "ppdx/vendor_tokens.h"
+#include "ppdx/ppdx.h"
+
+namespace orlix {
+namespace {
+
+bool IsOpenUI(const std::string& k) { return k == "*OpenUI" || k == "*VXOpenUI" || k == "*BeginUI"; }
+
+bool IsCloseUI(const std::string& k) {
+  return k == "*CloseUI" || k == "*VXCloseUI" || k == "*CloseUIKAV" || k == "*EndUI";
+}
+
+}  // namespace
+
+VendorKeywordParser::Error VendorKeywordParser::ParseControl(PPDStream& stream) {
+  std::string keyword;
+  ReadToken(stream, &keyword, kMainKeywordDelimiters, true);
+  if (keyword.empty()) return Fail(PPDErr_ControlParsing, false);
+  if (ControlExists(keyword)) return Fail(PPDErr_Duplicate, false, keyword);
+  std::vector<std::string> flags = FlagTokens(stream);
+
+  std::string line, main;
+  if (!NextLine(&line) && line.empty()) return nullptr;
+  PPDStream next(line.data(), static_cast<long>(line.size()));
+  ReadToken(next, &main, kMainKeywordDelimiters, true);
+  if (main == "*%KAVGroup") return ParseGroup(next, keyword, flags);
+  if (IsOpenUI(main)) return ParseOpenUI(next, keyword, flags, nullptr);
+  if (main == "*OpenUIKAV") return ParseOpenUIKAV(keyword);
+  return Fail(PPDErr_ControlParsing, false, keyword);
+}
+
+VendorKeywordParser::Error VendorKeywordParser::ParseGroup(PPDStream& stream,
+                                                           const std::string& keyword,
+                                                           std::vector<std::string>& flags) {
+  std::string first, groupKeyword;
+  ReadToken(stream, &first, kMainKeywordDelimiters, true);
+  if (first.empty()) return Fail(PPDErr_GroupParsing, false, keyword);
+  if (first != keyword) return nullptr;
+  ReadToken(stream, &groupKeyword, kOptionKeywordDelimiters, true);
+  PPDXGroup* group = nullptr;
+  if (!groupKeyword.empty()) {
+    group = tree_.Groups().Find(groupKeyword.c_str(), true);
+    if (!group) group = tree_.FindAndCreateParent(groupKeyword.c_str());
+  }
+
+  std::string line, main;
+  if (!NextLine(&line) && line.empty()) return nullptr;
+  PPDStream next(line.data(), static_cast<long>(line.size()));
+  ReadToken(next, &main, kMainKeywordDelimiters, true);
+  if (main == "*%KAVJobNote")
+    return ParseJobNote(next, keyword, flags, dynamic_cast<PPDXRollDown*>(group));
+  if (main == "*%KAVRange" || main == "*%KAVUnitRange")
+    return ParseRange(next, keyword, flags, group, false);
+  if (main == "*%KAVFloatRange") return ParseRange(next, keyword, flags, group, true);
+  if (IsOpenUI(main)) return ParseOpenUI(next, keyword, flags, group);
+  if (main == "*OpenUIKAV") return ParseOpenUIKAV(keyword);
+  return Fail(PPDErr_GroupParsing, false, keyword);
+}
+
+VendorKeywordParser::Error VendorKeywordParser::ParseOpenUI(PPDStream& stream,
+                                                            const std::string& keyword,
+                                                            std::vector<std::string>& flags,
+                                                            PPDXGroup* group) {
+  std::string first, translation, type;
+  ReadToken(stream, &first, kOptionKeywordDelimiters, true);
+  if (first.empty()) return Fail(PPDErr_OpenUIParsing, false, keyword);
+  ReadToken(stream, &translation, kTranslationStringDelimiters, false);
+  ReadToken(stream, &type, kRangeStringDelimiters, true);
+  if (type == "Boolean") return ParseBooleanControl(keyword, translation, flags, group);
+  if (type == "PickOne") return ParsePopupControl(keyword, translation, flags, group, false);
+  if (type == "PickMany") return ParsePopupControl(keyword, translation, flags, group, true);
+  return Fail(PPDErr_InvalidOpenUIType, false, keyword);
+}
+
+VendorKeywordParser::Error VendorKeywordParser::ParseOpenUIKAV(const std::string& keyword) {
+  Warn(PPDErr_OpenUIKAVParsing2, keyword);
+  std::string line, main;
+  while (NextLine(&line) || !line.empty()) {
+    PPDStream ls(line.data(), static_cast<long>(line.size()));
+    ReadToken(ls, &main, kMainKeywordDelimiters, true);
+    if (main == "*CloseUIKAV") return nullptr;
+  }
+  return Fail(PPDErr_OpenUIKAVParsing1, true, keyword);
+}
+
+VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::string& keyword,
+                                                                  const std::string& name,
+                                                                  std::vector<std::string>& flags,
+                                                                  PPDXGroup* group,
+                                                                  bool multiple) {
+  PopupItemList items;
+  std::string defaultOption;
+  bool haveDefault = false;
+  bool closed = false;
+  std::string line, piece;
+  std::vector<char> code(kQuotesStringSizeLimit + 1);
+  while (!closed) {
+    bool more = NextLine(&line);
+    if (!more && line.empty()) return Fail(PPDErr_PopupParsing, true, keyword);
+    PPDStream ls(line.data(), static_cast<long>(line.size()));
+    while (!ls.AtEnd()) {
+      ReadToken(ls, &piece, kTranslationStringDelimiters, true);
+      if (IsCloseUI(piece)) {
+        closed = true;
+        break;
+      }
+      if (piece == "*OrderDependency") continue;
+      std::string option;
+      if (piece == "*Default") {
+        std::string named;
+        ReadToken(ls, &named, kOptionKeywordDelimiters, true);
+        if (named != keyword) continue;
+        while (!ls.AtEnd() && option.empty()) ReadToken(ls, &option, kFlagKeywordDelimiters, true);
+      } else if (StartsWith(piece, "*Default")) {
+        ReadToken(ls, &option, kOptionKeywordDelimiters, true);
+      } else if (StartsWith(piece, keyword.c_str())) {
+        PPDStream ps(piece.data(), static_cast<long>(piece.size()));
+        std::string choiceKeyword, choice, translation;
+        ReadToken(ps, &choiceKeyword, kMainKeywordDelimiters, true);
+        ReadToken(ps, &choice, kOptionKeywordDelimiters, true);
+        ReadToken(ps, &translation, kTranslationStringDelimiters, false);
+        long length = reader_.GetPostscriptString(ls, code.data(), kQuotesStringSizeLimit);
+        std::optional<std::string> display;
+        if (!translation.empty()) display = Translate(translation);
+        items.push_back(std::make_unique<_PopupItem>(
+            choice, std::move(display), std::string(code.data(), length > 0 ? length : 0)));
+        continue;
+      } else {
+        continue;
+      }
+      if (haveDefault) return Fail(PPDErr_PopupParsing, true, keyword);
+      haveDefault = true;
+      defaultOption = option;
+    }
+    if (!more && !closed) return Fail(PPDErr_PopupParsing, true, keyword);
+  }
+
+  if (!haveDefault) Warn(PPDErr_NoDefaultValueFlag, keyword);
+  if (!group && !tree_.ParseOrphans()) return Fail(PPDErr_NoParent, false, keyword);
+  const char* chosen = nullptr;
+  for (const auto& item : items)
+    if (haveDefault && item->keyword == defaultOption) chosen = item->keyword.c_str();
+  if (!chosen && !items.empty()) chosen = items.front()->keyword.c_str();
+  std::string defaultKeyword = chosen ? chosen : "";
+  bool installable = group && group->Keyword() && !std::strcmp(group->Keyword(), "VXPPInstallableOptions");
+  std::vector<std::string> choices;
+  for (const auto& item : items) choices.push_back(item->keyword);
+  auto popup = std::make_unique<PPDXPopupControl>(
+      keyword.c_str(), Translate(name), std::move(flags), true, multiple, installable,
+      std::move(items), chosen ? defaultKeyword.c_str() : nullptr, tree_.GetUIConstraints());
+  tree_.SetupControl(group, std::move(popup), true);
+  for (const std::string& choice : choices)
+    ConstraintDeclare(tree_.GetUIConstraints(), keyword.c_str(), choice.c_str());
+  return nullptr;
+}
+
+VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
+    const std::string& keyword, const std::string& name, std::vector<std::string>& flags,
+    PPDXGroup* group) {
+  bool haveDefault = false, defaultValue = false, closed = false, bad = false;
+  std::string trueText, falseText, trueCode, falseCode;
+  std::string line, piece;
+  std::vector<char> code(kQuotesStringSizeLimit + 1);
+  while (!closed) {
+    bool more = NextLine(&line);
+    if (!more && line.empty()) break;  // the end of the file ends the block
+    PPDStream ls(line.data(), static_cast<long>(line.size()));
+    while (!ls.AtEnd()) {
+      ReadToken(ls, &piece, kTranslationStringDelimiters, true);
+      if (IsCloseUI(piece)) {
+        closed = true;
+        break;
+      }
+      // After a bad choice the block is only searched for its close line.
+      if (bad || piece == "*OrderDependency") continue;
+      if (StartsWith(piece, "*Default")) {
+        std::string option;
+        ReadToken(ls, &option, kOptionKeywordDelimiters, true);
+        haveDefault = true;
+        defaultValue = option == "True";
+      } else if (StartsWith(piece, keyword.c_str())) {
+        PPDStream ps(piece.data(), static_cast<long>(piece.size()));
+        std::string choiceKeyword, choice, translation;
+        ReadToken(ps, &choiceKeyword, kMainKeywordDelimiters, true);
+        ReadToken(ps, &choice, kOptionKeywordDelimiters, true);
+        ReadToken(ps, &translation, kTranslationStringDelimiters, false);
+        if (choice != "True" && choice != "False") {
+          bad = true;
+          break;
+        }
+        long length = reader_.GetPostscriptString(ls, code.data(), kQuotesStringSizeLimit);
+        std::string bytes(code.data(), length > 0 ? length : 0);
+        if (choice == "True") {
+          trueText = Translate(translation);
+          trueCode = std::move(bytes);
+        } else {
+          falseText = Translate(translation);
+          falseCode = std::move(bytes);
+        }
+      }
+    }
+    if (!more) break;
+  }
+  if (bad) return Fail(PPDErr_BooleanParsing, false, keyword);
+  if (!haveDefault) Warn(PPDErr_NoDefaultValueFlag, keyword);
+  if (!group && !tree_.ParseOrphans()) return Fail(PPDErr_NoParent, false, keyword);
+  auto control = std::make_unique<PPDXBooleanControl>(
+      keyword.c_str(), Translate(name), std::move(flags), true, trueText, trueCode, falseText,
+      falseCode, defaultValue, tree_.GetUIConstraints());
+  tree_.SetupControl(group, std::move(control), true);
+  ConstraintDeclare(tree_.GetUIConstraints(), keyword.c_str(), "True");
+  ConstraintDeclare(tree_.GetUIConstraints(), keyword.c_str(), "False");
+  return nullptr;
+}
+
+}  // namespace orlix

@@ -1,0 +1,67 @@
+// Shared helpers of the vendor keyword readers.
+#include <cstring>
+
+#include "ppdx/option_tree.h"
+#include "ppdx/text_converter.h"
+#include "ppdx/vendor_keywords.h"
+#include "ppdx/vendor_tokens.h"
+#include "ppdx/ppd_file_stream.h"
+#include "ppdx/ppdx.h"
+
+namespace orlix {
+
+bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bool strip) {
+  char buffer[kLineSizeLimit] = "";
+  bool result = PPDX::NextToken(stream, buffer, delimiters, strip);
+  *token = buffer;
+  return result;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool VendorKeywordParser::NextLine(std::string* line) {
+  PPDFileStream* file = reader_.FileStream();
+  line->clear();
+  if (!file) return false;
+  char buffer[kLineSizeLimit] = "";
+  bool ok = file->GetLine(buffer);
+  *line = buffer;
+  return ok;
+}
+
+std::string VendorKeywordParser::Translate(const std::string& text) const {
+  return converter_ ? converter_->ConvertToCFString(text.c_str(), kLineSizeLimit) : std::string();
+}
+
+bool VendorKeywordParser::NextFlagToken(PPDStream& stream, std::string* token) {
+  while (!stream.AtEnd()) {
+    ReadToken(stream, token, kFlagKeywordDelimiters, true);
+    if (!token->empty()) return true;
+  }
+  token->clear();
+  return false;
+}
+
+std::vector<std::string> VendorKeywordParser::FlagTokens(PPDStream& stream) {
+  std::vector<std::string> flags;
+  std::string token;
+  while (NextFlagToken(stream, &token)) flags.push_back(token);
+  return flags;
+}
+
+void VendorKeywordParser::Warn(int16_t code, const std::string& keyword) {
+  if (PPDXErrors* errors = reader_.GetErrors()) errors->Add(code, false, CString(keyword));
+}
+
+VendorKeywordParser::Error VendorKeywordParser::Fail(int16_t code, bool fatal,
+                                                     const std::string& keyword) {
+  return MakePPDError(code, fatal, CString(keyword));
+}
+
+bool VendorKeywordParser::ControlExists(const std::string& keyword) const {
+  return tree_.Controls().Contains(keyword);
+}
+
+}  // namespace orlix
