@@ -142,7 +142,8 @@ void TicketSplicer::ProcessFront() {
     return;
   }
 
-  // End of the header: %%EndComments, or the first line that is no header comment.
+  // End of the header: %%EndComments, or the first line that is no header
+  // comment. Some producers put private "%Name:" comments in the header.
   std::size_t header_end = start + 1;
   bool has_end_comments = false;
   for (; header_end < lines.size(); ++header_end) {
@@ -151,7 +152,7 @@ void TicketSplicer::ProcessFront() {
       has_end_comments = true;
       break;
     }
-    if (!StartsWith(line, "%%") || StartsWith(line, "%%Begin") || StartsWith(line, "%%Page:") ||
+    if (!StartsWith(line, "%") || StartsWith(line, "%%Begin") || StartsWith(line, "%%Page:") ||
         StartsWith(line, "%%Trailer") || StartsWith(line, "%%EOF")) {
       break;
     }
@@ -169,7 +170,7 @@ void TicketSplicer::ProcessFront() {
 
   std::map<std::size_t, std::string> before;  // text inserted before line i (i == size: at the end)
   std::string header_text = AsLines(header_);
-  if (!has_end_comments) header_text += "%%EndComments\n";
+  if (!has_end_comments && !header_.empty()) header_text += "%%EndComments\n";
   before[header_end] += header_text;
 
   const std::string setup_text = AsLines(setup_) + AsLines(setup_end_);
@@ -191,7 +192,8 @@ void TicketSplicer::ProcessFront() {
 
   for (std::size_t i = 0; i <= lines.size(); ++i) {
     if (auto it = before.find(i); it != before.end() && !it->second.empty()) {
-      // The line before an insertion may lack its LF (a job cut short).
+      // A job cut short may end without LF.
+      if (i > 0 && i == lines.size() && !lines.back().empty() && lines.back().back() != '\n') write_("\n");
       write_(it->second);
     }
     if (i < lines.size()) {

@@ -41,26 +41,27 @@ int main(int argc, char** argv) {
   if (!ticket.warning.empty()) std::fprintf(stderr, "WARNING: orlixpde-splice: %s; printing unchanged\n", ticket.warning.c_str());
 
   bool write_failed = false;
-  orlix::TicketSplicer splicer(ticket.fragments.value_or(std::vector<orlix::TicketFragment>{}),
-                               [&write_failed](std::string_view bytes) {
-                                 if (!write_failed && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-                                   write_failed = true;
-                                 }
-                               });
+  auto write = [&write_failed](std::string_view bytes) {
+    if (!write_failed && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) write_failed = true;
+  };
   char buffer[65536];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) splicer.Feed(std::string_view(buffer, n));
-  splicer.Finish();
-  if (in != stdin) std::fclose(in);
-  if (std::fflush(stdout) != 0) write_failed = true;
-
-  if (ticket.fragments) {
+  if (!ticket.fragments) {
+    // Unchanged, byte for byte.
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) write(std::string_view(buffer, n));
+  } else {
+    orlix::TicketSplicer splicer(std::move(*ticket.fragments), write);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) splicer.Feed(std::string_view(buffer, n));
+    splicer.Finish();
     for (const std::string& warning : splicer.report().warnings) {
       std::fprintf(stderr, "WARNING: orlixpde-splice: %s\n", warning.c_str());
     }
     std::fprintf(stderr, "INFO: orlixpde-splice: %d fragment(s) spliced, %d feature block(s) left out\n",
                  splicer.report().fragments_spliced, splicer.report().features_left_out);
   }
+  if (in != stdin) std::fclose(in);
+  if (std::fflush(stdout) != 0) write_failed = true;
+
   if (write_failed) {
     std::fprintf(stderr, "ERROR: orlixpde-splice: cannot write the job: %s\n", std::strerror(errno));
     return 1;
