@@ -3,22 +3,39 @@
 // on 127.0.0.1 only, accepts PostScript, reports what a production server
 // reports (input trays with their media and levels, toner levels, firmware,
 // location) and keeps every document it receives in the output folder as
-// "job-<id>.ps" (written under a temporary name, then renamed).
+// "job-<n>.ps", numbered on from what the folder holds (written under a temporary name, then renamed).
 //
 //   orlix-server-standin --port PORT --spool DIR --output DIR [--log FILE]
 #include <pappl/pappl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
 
 std::string g_output;
+// Documents are numbered on from what the folder holds, so a restarted
+// stand-in never clashes with what an earlier run kept.
+std::atomic<int> g_next_document{1};
+
+void FindNextDocumentNumber() {
+  DIR* dir = ::opendir(g_output.c_str());
+  if (dir == nullptr) return;
+  int highest = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    int number = 0;
+    if (std::sscanf(entry->d_name, "job-%d.ps", &number) == 1 && number > highest) highest = number;
+  }
+  ::closedir(dir);
+  g_next_document = highest + 1;
+}
 
 bool CopyFile(const char* from, const std::string& to) {
   const int in = ::open(from, O_RDONLY | O_CLOEXEC);
@@ -44,7 +61,7 @@ bool CopyFile(const char* from, const std::string& to) {
 }
 
 bool PrintFile(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-  const std::string final_path = g_output + "/job-" + std::to_string(papplJobGetID(job)) + ".ps";
+  const std::string final_path = g_output + "/job-" + std::to_string(g_next_document++) + ".ps";
   const std::string temporary = final_path + ".part";
   if (!CopyFile(papplJobGetFilename(job), temporary) || ::rename(temporary.c_str(), final_path.c_str()) != 0) {
     papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "cannot keep the document: %s", std::strerror(errno));
@@ -144,6 +161,7 @@ int main(int argc, char** argv) {
   }
   if (argc % 2 != 1 || port <= 0 || port > 65535 || spool.empty() || g_output.empty()) return Usage();
 
+  FindNextDocumentNumber();
   pappl_system_t* system = papplSystemCreate(PAPPL_SOPTIONS_NO_TLS, "Orlix stand-in", port, nullptr, spool.c_str(),
                                              log.c_str(), PAPPL_LOGLEVEL_INFO, nullptr, false);
   if (system == nullptr) {
