@@ -162,18 +162,37 @@ std::wstring TrayText(ipp_t* answer) {
     t.integer2 = capacity;
     trays.push_back(std::move(t));
   };
+  // Servers that keep tray levels out of printer-input-tray report them as
+  // printer-input-tray-level and -capacity, one value per tray in order.
+  ipp_attribute_t* levels = Find(answer, "printer-input-tray-level");
+  ipp_attribute_t* capacities = Find(answer, "printer-input-tray-capacity");
+  auto extra = [](ipp_attribute_t* attr, int i) {
+    return attr != nullptr && i >= 0 && i < ippGetCount(attr) ? ippGetInteger(attr, i) : -2;
+  };
   ipp_attribute_t* inputs = Find(answer, "printer-input-tray");
   for (int i = 0; inputs != nullptr && i < ippGetCount(inputs) && trays.size() < kMaxTrays; ++i) {
     auto tray = SemicolonPairs(StringOf(inputs, i));
     std::string name = tray.count("name") ? tray["name"] : "tray-" + std::to_string(i + 1);
+    if (name == "auto" && tray["type"] == "other") continue;  // automatic selection, not a tray
     std::string status = tray.count("status") && tray["status"] != "0" ? "status " + tray["status"] : "ready";
-    add(name, tray.count("name") ? tray["name"] : name, tray["type"], ToInt(tray["level"], -2),
-        ToInt(tray["maxcapacity"], -2), status);
+    int level = ToInt(tray["level"], -2);
+    int capacity = ToInt(tray["maxcapacity"], -2);
+    if (level == -2) level = extra(levels, i);
+    if (capacity == -2) capacity = extra(capacities, i);
+    add(name, name, tray["type"], level, capacity, status);
   }
   if (trays.empty()) {
+    // Without printer-input-tray: one tray per loaded source; levels from
+    // printer-input-tray-level and -capacity (in media-source-supported
+    // order) when the server reports them.
+    ipp_attribute_t* sources = Find(answer, "media-source-supported");
     for (const MediaCol& m : ready) {
       if (trays.size() >= kMaxTrays) break;
-      add(m.source.empty() ? "auto" : m.source, m.source, "", -2, -2, "ready");
+      int index = -1;
+      for (int i = 0; sources != nullptr && i < ippGetCount(sources); ++i) {
+        if (StringOf(sources, i) == m.source) index = i;
+      }
+      add(m.source.empty() ? "auto" : m.source, m.source, "", extra(levels, index), extra(capacities, index), "ready");
     }
   }
   return trays.empty() ? std::wstring() : FormatTrayText(trays);
@@ -536,8 +555,11 @@ FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reas
   ipp_t* query = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(query, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(query, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  static const char* const kWanted[] = {"all", "media-col-database"};
-  ippAddStrings(query, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+  // "all" leaves out attributes outside the standard groups; the tray
+  // levels some servers report that way are named.
+  static const char* const kWanted[] = {"all", "media-col-database", "printer-input-tray-level",
+                                        "printer-input-tray-capacity"};
+  ippAddStrings(query, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
   std::unique_ptr<ipp_t, void (*)(ipp_t*)> answer(cupsDoRequest(http, query, "/ipp/print"), ippDelete);
   if (answer == nullptr || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
     return fail(uri + " answered: " + cupsLastErrorString());
