@@ -63,9 +63,8 @@ TEST(ServerAddress, HostAndPort) {
 
 TEST(QueueNames, OnlyPlainNamesNameOurFiles) {
   for (const char* good : {"orlix-x7500", "Office_2.floor"}) EXPECT_TRUE(orlix::IsUsableQueueName(good)) << good;
-  for (const char* bad : {"", "../etc", "a/b", ".hidden", "x y", std::string(128, 'a').c_str()}) {
-    EXPECT_FALSE(orlix::IsUsableQueueName(bad)) << bad;
-  }
+  const std::string bad[] = {"", "../etc", "a/b", ".hidden", "x y", std::string(128, 'a')};
+  for (const std::string& name : bad) EXPECT_FALSE(orlix::IsUsableQueueName(name)) << name;
 }
 
 // A printer's answer as an IPP server would give it.
