@@ -2,7 +2,6 @@
 // list the panel would build from it.
 #pragma once
 
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
