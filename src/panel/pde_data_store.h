@@ -1,0 +1,40 @@
+// Where the panel writes its per-user records (the popup job-notes answers)
+// and where the model reads them back.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ppdx/popup_job_note_prefs.h"
+
+namespace orlix {
+
+class PDEDataWriter {
+ public:
+  virtual ~PDEDataWriter() = default;
+  // Stores record `name`; 0 on success.
+  virtual int VXPDEDataWrite(const char* name, const std::string& data) = 0;
+};
+
+// Records kept in memory for the life of the process.
+class MemoryPDEDataStore : public PDEDataStore, public PDEDataWriter {
+ public:
+  int VXPDEDataRead(const char* name, std::string* data) override;
+  int VXPDEDataWrite(const char* name, const std::string& data) override;
+  void Clear() { records_.clear(); }
+
+ private:
+  std::map<std::string, std::string> records_;
+};
+
+// The writer the panel uses (not owned; null restores the process memory
+// store). Installing a writer does not change the model's reader.
+PDEDataWriter& CurrentPDEDataWriter();
+void SetPDEDataWriter(PDEDataWriter* writer);
+// The process memory store.
+MemoryPDEDataStore& ProcessPDEDataStore();
+// Makes the model read from the process memory store when no store of its
+// own was installed and no writer was chosen.
+void UseProcessPDEDataStoreByDefault();
+
+}  // namespace orlix
