@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the quick-access pane's 32x32 icons (plain PNG, no imaging library)
-into src/ui/resources/icons/ and writes their lookup file."""
+into the bundle's Contents/Resources/icons/ and writes their lookup file."""
 import os, struct, zlib
 
-HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "ui", "resources", "icons")
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "share", "orlixpde",
+                    "OrlixFeatures.plugin", "Contents", "Resources", "icons")
 N = 32
 INK = (60, 84, 120, 255)
 PAPER = (250, 250, 250, 255)
@@ -116,7 +117,24 @@ def icon_pagesize():
     return px
 
 
+def icon_color():
+    px = canvas()
+    for (cx, cy, col) in ((12, 12, (0, 160, 220, 255)), (20, 12, (220, 0, 140, 255)), (16, 19, (240, 210, 0, 255))):
+        for y in range(N):
+            for x in range(N):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= 36:
+                    px[y][x] = col
+    return px
+
+
+def icon_copies():
+    px = canvas()
+    page(px, 4, 8, 19, 29); page(px, 12, 2, 27, 23)
+    return px
+
+
 icons = {
+    "color.png": icon_color(), "copies.png": icon_copies(),
     "duplex-off.png": icon_single(), "duplex-long.png": icon_duplex("long"),
     "duplex-short.png": icon_duplex("short"), "media.png": icon_media(),
     "transparency.png": icon_transparency(), "staple.png": icon_staple(),
@@ -142,6 +160,10 @@ lookup = """1,VXDuplex,None,icons/duplex-off.png
 13,PageSize,icons/pagesize.png
 14,InputSlot,icons/media.png
 15,VX_PAPER_ORIENTATION,icons/pagesize.png
+16,VXColorMode,icons/color.png
+17,VXCopies,icons/copies.png
+18,VXCollate,icons/copies.png
+19,VXDuplex,icons/duplex-off.png
 """
 with open(os.path.join(HERE, "lookup.csv"), "w") as f:
     f.write(lookup)

@@ -163,6 +163,10 @@ void AddressDialog::ShowColours(bool on) {
 }
 
 void AddressDialog::BIDICheckBoxClicked(bool on) {
+  if (forward_.bidi) {
+    forward_.bidi(on);
+    return;
+  }
   greyoutConfigureButton(true);
   std::string address = address_->text().toStdString();
   if (!on) {
@@ -189,6 +193,10 @@ bool AddressDialog::validatePrinterAddress() {
 }
 
 void AddressDialog::accept() {
+  if (forward_.ok) {
+    forward_.ok();
+    return;
+  }
   progress_->hide();
   std::string address = address_->text().toStdString();
   PrinterAddressCheck check = CheckPrinterAddress(address);
@@ -211,6 +219,10 @@ void AddressDialog::accept() {
 }
 
 void AddressDialog::reject() {
+  if (forward_.cancel) {
+    forward_.cancel();
+    return;
+  }
   progress_->hide();
   address_->setText(panel_address_);
   if (panel_address_.isEmpty()) setBIDIStatusON(false);
@@ -222,12 +234,7 @@ void AddressDialog::configureButtonClicked() {
   progress_->show();
   if (browser_) found_ = browser_();
   progress_->hide();
-  table_->setRowCount(static_cast<int>(found_.size()));
-  for (int row = 0; row < static_cast<int>(found_.size()); ++row) {
-    table_->setItem(row, 0, new QTableWidgetItem(Q(found_[row].name)));
-    table_->setItem(row, 1, new QTableWidgetItem(Q(found_[row].address)));
-  }
-  table_->show();
+  FillTable();
   address_->setText(panel_address_);
   sort_column_ = -1;
   ascending_ = true;
@@ -236,6 +243,10 @@ void AddressDialog::configureButtonClicked() {
 }
 
 void AddressDialog::SortBy(int column) {
+  if (forward_.column) {
+    forward_.column(column);
+    return;
+  }
   ascending_ = column == sort_column_ ? !ascending_ : true;
   sort_column_ = column;
   std::stable_sort(found_.begin(), found_.end(), [&](const BrowsedPrinter& a, const BrowsedPrinter& b) {
@@ -253,6 +264,28 @@ void AddressDialog::SortBy(int column) {
   table_->blockSignals(blocked);
   table_->horizontalHeader()->setSortIndicatorShown(true);
   table_->horizontalHeader()->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void AddressDialog::FillTable() {
+  bool blocked = table_->blockSignals(true);
+  table_->setRowCount(static_cast<int>(found_.size()));
+  for (int row = 0; row < static_cast<int>(found_.size()); ++row) {
+    table_->setItem(row, 0, new QTableWidgetItem(Q(found_[row].name)));
+    table_->setItem(row, 1, new QTableWidgetItem(Q(found_[row].address)));
+  }
+  table_->blockSignals(blocked);
+  table_->show();
+}
+
+void AddressDialog::setBrowseRows(const std::vector<BrowsedPrinter>& rows) {
+  found_ = rows;
+  FillTable();
+}
+
+void AddressDialog::setSortIndicator(bool shown, int column, bool ascending) {
+  table_->horizontalHeader()->setSortIndicatorShown(shown);
+  if (shown)
+    table_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 }  // namespace orlix::ui

@@ -37,6 +37,14 @@ class AddressDialog : public QDialog {
     std::function<void(const std::string& address, bool twoWay)> remember;
   };
   using Browser = std::function<std::vector<BrowsedPrinter>()>;
+  // When the panel's own logic drives the dialog, the clicks go to it
+  // instead (and the panel closes the dialog with Finish).
+  struct Forward {
+    std::function<void()> ok;
+    std::function<void()> cancel;
+    std::function<void(bool on)> bidi;
+    std::function<void(int column)> column;
+  };
 
   explicit AddressDialog(Store store, QWidget* parent = nullptr);
 
@@ -59,6 +67,12 @@ class AddressDialog : public QDialog {
   // With two-way on, checks the address and shows the alert modally when it
   // fails; with two-way off any address is valid.
   bool validatePrinterAddress();
+  void setForward(Forward forward) { forward_ = std::move(forward); }
+  // Closes the dialog (accepted or not) without running its own logic.
+  void Finish(bool accepted) { QDialog::done(accepted ? Accepted : Rejected); }
+  // Shows `rows` in the browse table and the sort indicator as given.
+  void setBrowseRows(const std::vector<BrowsedPrinter>& rows);
+  void setSortIndicator(bool shown, int column, bool ascending);
   // The model of the printer the user picked from the browse list ("" none).
   QString chosenModel() const { return chosen_model_; }
 
@@ -86,8 +100,10 @@ class AddressDialog : public QDialog {
   void SortBy(int column);
   void ShowColours(bool on);
 
+  void FillTable();
   Store store_;
   Browser browser_;
+  Forward forward_;
   QString panel_address_;
   QString chosen_model_;
   std::vector<BrowsedPrinter> found_;

@@ -104,6 +104,11 @@ void PopupJobNotesWindow::clearRow(int i) {
 void PopupJobNotesWindow::setLastChecked(bool on) { last_->setChecked(on); }
 
 void PopupJobNotesWindow::Cut(int i, QLineEdit* field) {
+  if (filter_) {
+    QString shown = Q(filter_(i, field->text().toStdString()));
+    if (shown != field->text()) field->setText(shown);
+    return;
+  }
   int max = rows_[i].maxLength;
   if (max <= 0) return;
   std::u32string chars = DecodeUtf8(field->text().toStdString());

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -33,6 +35,11 @@ class PopupJobNotesWindow : public QDialog {
   // The "last" box shows the prompt setting minus one (on: do not prompt).
   void setLastChecked(bool on);
   QCheckBox* lastBox() const { return last_; }
+  // Decides what a row's field holds after each edit (the panel's rule);
+  // without it the text is cut to the row's maximum length.
+  void setTextFilter(std::function<std::string(int row, const std::string& text)> filter) {
+    filter_ = std::move(filter);
+  }
 
  signals:
   // The user clicked the "last" box (popupJobNoteAlwaysClicked:).
@@ -49,6 +56,7 @@ class PopupJobNotesWindow : public QDialog {
   void Cut(int i, QLineEdit* field);
   std::vector<Row> rows_;
   QCheckBox* last_;
+  std::function<std::string(int, const std::string&)> filter_;
 };
 
 }  // namespace orlix::ui

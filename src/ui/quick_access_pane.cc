@@ -104,6 +104,8 @@ void QuickAccessPane::Draw(const std::vector<PaneControl>& controls, std::size_t
     if (previous) QWidget::setTabOrder(previous, control);
     previous = control;
   }
+  // The old document may hold the control whose signal led here: delete it later.
+  if (QWidget* old = takeWidget()) old->deleteLater();
   setWidget(document);
   // A vertical scroller only from five shortcuts on, never a horizontal one.
   setVerticalScrollBarPolicy(PaneShowsVerticalScroller(shortcutCount) ? Qt::ScrollBarAlwaysOn

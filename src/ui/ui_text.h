@@ -1,14 +1,17 @@
-// Texts of the widgets from the string tables, as QString.
+// Texts of the widgets from the bundle's string tables, as QString; the
+// English default stands beside each key.
 #pragma once
 
 #include <QString>
+#include <string>
 
-#include "customize/string_tables.h"
+#include "panel/string_tables.h"
 
 namespace orlix::ui {
 
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 inline QString Tr(const char* table, const char* key, const char* englishDefault) {
-  return QString::fromStdString(StringTableText(table, key, englishDefault));
+  return Q(Localized(table, key, englishDefault).text);
 }
 inline QString Text(const char* key, const char* englishDefault) {
   return Tr("Localizable", key, englishDefault);
@@ -16,6 +19,7 @@ inline QString Text(const char* key, const char* englishDefault) {
 inline QString BidiText(const char* key, const char* englishDefault) {
   return Tr("BidiStrings", key, englishDefault);
 }
-inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+// A text the panel looked up already.
+inline QString Q(const LocalizedText& text) { return Q(text.text); }
 
 }  // namespace orlix::ui
