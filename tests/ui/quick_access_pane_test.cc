@@ -178,7 +178,7 @@ class QuickAccessPaneTest : public QObject {
     QLabel* icon = pane_->iconWithTag(1);
     QVERIFY(icon);
     QCOMPARE(icon->objectName(), QString("icon2001"));
-    QVERIFY(!icon->pixmap().isNull());
+    QVERIFY2(!icon->pixmap().isNull(), controller_->ControlWithTag(1)->iconPath.c_str());
     uitest::ChooseComboItem(Control<QComboBox>(1), 2);
     QCOMPARE(controller_->ControlWithTag(1)->iconPath, std::string("icons/duplex-short.png"));
   }
