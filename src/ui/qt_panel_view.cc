@@ -131,6 +131,7 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
 }
 
 QtPanelView::~QtPanelView() {
+  if (auto hook = std::move(close_hook_)) hook();
   // A modal run still going (the host closed the panel) ends with the panel.
   for (auto& [window, loop] : loops_) loop->quit();
 }

@@ -46,6 +46,9 @@ class QtPanelView : public QWidget, public PanelView {
   // icon lookup can match choices by keyword; "" when unknown.
   using SelectionKeyword = std::function<std::string(const std::string& keyword, int index)>;
   void setSelectionKeyword(SelectionKeyword resolver) { selection_keyword_ = std::move(resolver); }
+  // Runs first when the view goes (its owner may delete it), so that the
+  // panel driving it can go before it.
+  void setCloseHook(std::function<void()> hook) { close_hook_ = std::move(hook); }
 
   // --- PanelView ---
   void SetEvents(PanelEvents* events) override { events_ = events; }
@@ -98,6 +101,7 @@ class QtPanelView : public QWidget, public PanelView {
   PanelEvents* events_ = nullptr;
   bool japanese_ = false;
   SelectionKeyword selection_keyword_;
+  std::function<void()> close_hook_;
   QString resource_folder_;
   IconTable icons_;
   QLabel *printer_name_label_, *printer_address_label_, *quick_access_label_;
