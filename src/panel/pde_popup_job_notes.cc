@@ -97,7 +97,9 @@ bool OrlixFeaturesPDE::handlePopupJobnoteUI() {
     if (popup.shouldPrint) writePrefsFile();
     return popup.shouldPrint;
   }
-  const std::string title = orlix::PopupJobNotes().windowTitle.empty() ? "Accounting" : orlix::PopupJobNotes().windowTitle;
+  std::string title = orlix::PopupJobNotes().windowTitle;
+  while (!title.empty() && (title.back() == ' ' || title.back() == '\t')) title.pop_back();
+  if (title.empty()) title = "Accounting";
   for (int pass = 0;; ++pass) {
     orlix::PopupJobNotesLayout layout;
     layout.title = title;

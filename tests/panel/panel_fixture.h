@@ -78,6 +78,15 @@ class PanelTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+  // Names the test folder as the plug-in's folder in the PPD, where the
+  // two-way files are looked for.
+  void PluginFolderIsTestFolder() {
+    std::string text = ReadText(ppd_path_);
+    std::size_t at = text.find("*PCFileName:");
+    text.insert(at, "*APDialogExtension: \"" + dir_ + "/OrlixFeatures.plugin\"\n");
+    WriteText(ppd_path_, text);
+  }
+
   // A new panel for the host (the host keeps the previous one alive).
   OrlixFeaturesPDE* Open() {
     panel_ = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
