@@ -58,7 +58,8 @@ class PanelTest : public ::testing::Test {
     SetPDEDataWriter(&store_);
     SetAutomationFilePath(dir_ + "/PresetsFile.xml");
     SetConnectionErrorFolder(dir_ + "/");
-    SetJPRunner(nullptr);
+    SetJPRunner([](const SDMKeyValueList&, JPSessionFields&, SdmListPtr*) {});  // fails: result "-1"
+    SetServerLanguageCodeProvider([] { return std::string("en"); });
     host_.SetTemporaryFolder(dir_ + "/");
     host_.SetCacheFolder(dir_ + "/");
     host_.printer().SetName("Orlix");
@@ -72,6 +73,7 @@ class PanelTest : public ::testing::Test {
     SetPDEDataStore(nullptr);
     SetPDEDataWriter(nullptr);
     SetJPRunner(nullptr);
+    SetServerLanguageCodeProvider(nullptr);
     SetAutomationFilePath(kDefaultAutomationFile);
     SetConnectionErrorFolder(kDefaultConnectionErrorFolder);
     ResetPanelState();

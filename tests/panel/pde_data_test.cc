@@ -64,7 +64,9 @@ TEST_F(PanelTest, QuickAccessTreeOfTheSample) {
     EXPECT_TRUE(positions.insert(s.position).second) << s.keyword;
     for (const auto& g : tree.groups)
       for (std::size_t i = 0; i < g.controls.size(); ++i)
-        if (g.controls[i].keyword == s.keyword) EXPECT_EQ(static_cast<std::size_t>(s.position % 100), i) << s.keyword;
+        if (g.controls[i].keyword == s.keyword) {
+          EXPECT_EQ(static_cast<std::size_t>(s.position % 100), i) << s.keyword;
+        }
   }
 }
 
