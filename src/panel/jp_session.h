@@ -35,7 +35,8 @@ struct JPSessionFields {
 using JPRunner = std::function<void(const SDMKeyValueList& settings, JPSessionFields& fields,
                                     SdmListPtr* returned)>;
 
-// The installed runner; without one the conversation fails (result "-1").
+// The installed runner; null restores the default, the JP module's window
+// through the shared settings block.
 void SetJPRunner(JPRunner runner);
 const JPRunner& CurrentJPRunner();
 

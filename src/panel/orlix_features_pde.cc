@@ -14,6 +14,8 @@
 #include "panel/panel_state.h"
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
+#include "panel/pde_data_store.h"
+#include "serverdata/pde_data_store.h"
 #include "panel/print_path.h"
 #include "panel/string_tables.h"
 #include "panel/ui_panel.h"
@@ -93,8 +95,10 @@ bool OrlixFeaturesPDE::Create() {
   PMPrinterCopyPPDPath(printer_, &ppdPath);
   GetQueuePPDName(ReadLinkTarget(ppdPath));
   state.destinationPPD = ppdPath;
-  // 3. The popup job-notes globals.
+  // 3. The popup job-notes globals; the record store of the queue unless
+  // another was installed.
   state.popup = orlix::PopupJobNotesGlobals();
+  orlix::UseQueuePDEDataStoreByDefault();
   // 4. Device URI, session.
   PMPrinterCopyDeviceURI(printer_, &printer_uri_);
   is_bonjour_printer_ = printer_uri_.rfind("dnssd", 0) == 0 || printer_uri_.rfind("mdns", 0) == 0;
@@ -158,7 +162,10 @@ bool OrlixFeaturesPDE::Create() {
   state.popup.defaultsButton = false;
   // 15.
   if (model_->LanguageVersion() && std::strcmp(model_->LanguageVersion(), "Japanese") == 0)
+  {
     orlix::PopupJobNotes().japanese = true;
+    orlix::SetPopupJobNotesJapanese(true);
+  }
   return true;
 }
 

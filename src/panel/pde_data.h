@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jobticket/kav_watermark.h"
@@ -83,6 +84,12 @@ class WatermarkList {
 inline constexpr char kDefaultRelayClientLibrary[] = "/usr/lib/orlixpde/librl2client.so";
 const std::string& RelayClientLibraryPath();
 void SetRelayClientLibraryPath(std::string path);
+
+// Whether the entry for `keyword` (its "*" and what precedes it dropped) in
+// the `open`...`close` list of the customization text's UI-Modification
+// section carries `marker` before its "/>".
+bool DMTListMarks(const char* text, const char* keyword, std::string_view open, std::string_view close,
+                  std::string_view marker);
 
 }  // namespace orlix
 

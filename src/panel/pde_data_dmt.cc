@@ -10,11 +10,11 @@
 #include "serverdata/cutil_xml.h"
 #include "serverdata/wide_text.h"
 
-namespace {
+namespace orlix {
 
 // Whether the entry for `keyword` in the `open`...`close` list of the
 // UI-Modification section carries `marker` before its "/>".
-bool ListMarks(const char* text, const char* keyword, std::string_view open, std::string_view close,
+bool DMTListMarks(const char* text, const char* keyword, std::string_view open, std::string_view close,
                std::string_view marker) {
   if (!text || !keyword) return false;
   std::string_view doc(text);
@@ -37,6 +37,10 @@ bool ListMarks(const char* text, const char* keyword, std::string_view open, std
   return mark != std::string_view::npos && (entryEnd == std::string_view::npos || mark < entryEnd);
 }
 
+}  // namespace orlix
+
+namespace {
+
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 void SetSetting(PMPrintSettings settings, const std::string& key, const std::string& text) {
@@ -55,11 +59,11 @@ void PutEntry(orlix::WideKeyValueList& list, std::size_t& next, const std::wstri
 }  // namespace
 
 bool PDEData::dmtHides(const char* keyword) const {
-  return ListMarks(model_ ? model_->CustomizationText() : nullptr, keyword, "<Show>", "</Show>", "value=\"False\"");
+  return orlix::DMTListMarks(model_ ? model_->CustomizationText() : nullptr, keyword, "<Show>", "</Show>", "value=\"False\"");
 }
 
 bool PDEData::dmtLocks(const char* keyword) const {
-  return ListMarks(model_ ? model_->CustomizationText() : nullptr, keyword, "<Lock>", "</Lock>", "value=\"True\"");
+  return orlix::DMTListMarks(model_ ? model_->CustomizationText() : nullptr, keyword, "<Lock>", "</Lock>", "value=\"True\"");
 }
 
 bool PDEData::dmtSetNonPPDKeys() {

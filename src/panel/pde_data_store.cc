@@ -23,12 +23,15 @@ MemoryPDEDataStore& ProcessPDEDataStore() {
   return store;
 }
 
-PDEDataWriter& CurrentPDEDataWriter() { return gWriter ? *gWriter : ProcessPDEDataStore(); }
+PDEDataWriter& QueuePDEDataWriter();
+PDEDataStore& QueuePDEDataReader();
+
+PDEDataWriter& CurrentPDEDataWriter() { return gWriter ? *gWriter : QueuePDEDataWriter(); }
 void SetPDEDataWriter(PDEDataWriter* writer) { gWriter = writer; }
 
-void UseProcessPDEDataStoreByDefault() {
+void UseQueuePDEDataStoreByDefault() {
   if (gWriter) return;
-  if (dynamic_cast<EmptyPDEDataStore*>(&CurrentPDEDataStore())) SetPDEDataStore(&ProcessPDEDataStore());
+  if (dynamic_cast<EmptyPDEDataStore*>(&CurrentPDEDataStore())) SetPDEDataStore(&QueuePDEDataReader());
 }
 
 }  // namespace orlix

@@ -27,14 +27,15 @@ class MemoryPDEDataStore : public PDEDataStore, public PDEDataWriter {
   std::map<std::string, std::string> records_;
 };
 
-// The writer the panel uses (not owned; null restores the process memory
-// store). Installing a writer does not change the model's reader.
+// The writer the panel uses (not owned; null restores the default, the
+// record kept in the queue's PPD). Installing a writer does not change the
+// model's reader.
 PDEDataWriter& CurrentPDEDataWriter();
 void SetPDEDataWriter(PDEDataWriter* writer);
-// The process memory store.
+// A process-wide memory store (tools without a queue).
 MemoryPDEDataStore& ProcessPDEDataStore();
-// Makes the model read from the process memory store when no store of its
-// own was installed and no writer was chosen.
-void UseProcessPDEDataStoreByDefault();
+// Makes the model read the queue's record when no store of its own was
+// installed and no writer was chosen.
+void UseQueuePDEDataStoreByDefault();
 
 }  // namespace orlix

@@ -97,7 +97,9 @@ bool OrlixFeaturesPDE::handlePopupJobnoteUI() {
     if (popup.shouldPrint) writePrefsFile();
     return popup.shouldPrint;
   }
-  const std::string title = orlix::PopupJobNotes().windowTitle.empty() ? "Accounting" : orlix::PopupJobNotes().windowTitle;
+  std::string title = orlix::PopupJobNotes().windowTitle;
+  while (!title.empty() && (title.back() == ' ' || title.back() == '\t')) title.pop_back();
+  if (title.empty()) title = "Accounting";
   for (int pass = 0;; ++pass) {
     orlix::PopupJobNotesLayout layout;
     layout.title = title;
@@ -112,8 +114,8 @@ bool OrlixFeaturesPDE::handlePopupJobnoteUI() {
         text = popup.lastAnswers[static_cast<std::size_t>(slots[i])];
         note->SetUTF8Notes(text);
       }
-      layout.rows.push_back(orlix::PopupJobNoteRow{note->DisplayName(), text, note->IsPassword(),
-                                                   static_cast<int>(note->MaxLength())});
+      layout.rows.push_back(orlix::PopupJobNoteRow{note->DisplayName(), note->Keyword() ? note->Keyword() : "", text,
+                                                   note->IsPassword(), static_cast<int>(note->MaxLength())});
       gShownNotes.push_back(note);
     }
     if (setting->GetValue() == 2) {

@@ -82,9 +82,11 @@ std::shared_ptr<AddressRecords> ProcessAddressRecords() {
   return records;
 }
 
+std::unique_ptr<PrinterAddressBook> CreateQueueAddressBook();
+
 std::unique_ptr<PrinterAddressBook> CreatePrinterAddressBook() {
   if (Factory()) return Factory()();
-  return std::make_unique<MemoryPrinterAddressBook>(ProcessAddressRecords());
+  return CreateQueueAddressBook();
 }
 
 void SetPrinterAddressBookFactory(PrinterAddressBookFactory factory) { Factory() = std::move(factory); }

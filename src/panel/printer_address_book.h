@@ -2,8 +2,8 @@
 // its two-way flag and the panel's data blocks (shortcuts, watermarks).
 //
 // PDEData reads and writes the list only through this interface. The
-// default is a process-wide list kept in memory; the list that lives in the
-// queue's PPD (or a file) plugs in with SetPrinterAddressBookFactory.
+// default is the list kept with the queue; a memory list plugs in with
+// SetPrinterAddressBookFactory (tests).
 #pragma once
 
 #include <functional>
@@ -68,13 +68,14 @@ class MemoryPrinterAddressBook : public PrinterAddressBook {
   bool save_result_ = true;
 };
 
-// The process-wide storage of the default memory list.
+// The process-wide storage for memory lists.
 std::shared_ptr<AddressRecords> ProcessAddressRecords();
 
 using PrinterAddressBookFactory = std::function<std::unique_ptr<PrinterAddressBook>()>;
 // Creates the list a new PDEData uses.
 std::unique_ptr<PrinterAddressBook> CreatePrinterAddressBook();
-// Null restores the default (a memory list over ProcessAddressRecords()).
+// Null restores the default: the list kept with the queue (its driver
+// preferences in the queue's PPD, updated through command jobs).
 void SetPrinterAddressBookFactory(PrinterAddressBookFactory factory);
 
 }  // namespace orlix

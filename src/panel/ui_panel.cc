@@ -91,7 +91,9 @@ namespace orlix {
 
 void SetServerLanguageCodeProvider(LanguageCodeProvider provider) { LanguageProvider() = std::move(provider); }
 
-std::string CurrentServerLanguageCode() { return LanguageProvider() ? LanguageProvider()() : std::string("en"); }
+std::string QueueServerLanguageCode();
+
+std::string CurrentServerLanguageCode() { return LanguageProvider() ? LanguageProvider()() : QueueServerLanguageCode(); }
 
 }  // namespace orlix
 

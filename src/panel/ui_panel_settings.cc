@@ -342,5 +342,9 @@ JPRunner& Runner() {
 }
 }  // namespace
 void SetJPRunner(JPRunner runner) { Runner() = std::move(runner); }
-const JPRunner& CurrentJPRunner() { return Runner(); }
+JPRunner MainJPRunner();
+const JPRunner& CurrentJPRunner() {
+  static const JPRunner main = MainJPRunner();
+  return Runner() ? Runner() : main;
+}
 }  // namespace orlix

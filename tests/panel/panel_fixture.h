@@ -58,7 +58,8 @@ class PanelTest : public ::testing::Test {
     SetPDEDataWriter(&store_);
     SetAutomationFilePath(dir_ + "/PresetsFile.xml");
     SetConnectionErrorFolder(dir_ + "/");
-    SetJPRunner(nullptr);
+    SetJPRunner([](const SDMKeyValueList&, JPSessionFields&, SdmListPtr*) {});  // fails: result "-1"
+    SetServerLanguageCodeProvider([] { return std::string("en"); });
     host_.SetTemporaryFolder(dir_ + "/");
     host_.SetCacheFolder(dir_ + "/");
     host_.printer().SetName("Orlix");
@@ -72,10 +73,20 @@ class PanelTest : public ::testing::Test {
     SetPDEDataStore(nullptr);
     SetPDEDataWriter(nullptr);
     SetJPRunner(nullptr);
+    SetServerLanguageCodeProvider(nullptr);
     SetAutomationFilePath(kDefaultAutomationFile);
     SetConnectionErrorFolder(kDefaultConnectionErrorFolder);
     ResetPanelState();
     std::filesystem::remove_all(dir_);
+  }
+
+  // Names the test folder as the plug-in's folder in the PPD, where the
+  // two-way files are looked for.
+  void PluginFolderIsTestFolder() {
+    std::string text = ReadText(ppd_path_);
+    std::size_t at = text.find("*PCFileName:");
+    text.insert(at, "*APDialogExtension: \"" + dir_ + "/OrlixFeatures.plugin\"\n");
+    WriteText(ppd_path_, text);
   }
 
   // A new panel for the host (the host keeps the previous one alive).
