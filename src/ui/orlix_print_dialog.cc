@@ -33,23 +33,11 @@ int HostOrientation(const QPrinter* printer) {
   return printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
-std::unique_ptr<Host> CupsQueueHost(QPrinter* printer, const std::string& folder) {
-  QueueInfo queue;
-  for (const QueueInfo& q : ListCupsQueues())
-    if (q.name == printer->printerName().toStdString()) queue = q;
-  if (queue.name.empty() || !FetchQueuePPD(queue)) return nullptr;
-  // The copy goes into our own folder, so it leaves with the dialog.
-  std::string copy = folder + "queue.ppd";
-  std::error_code ec;
-  std::filesystem::rename(queue.ppdPath, copy, ec);
-  if (ec) {
-    std::filesystem::copy_file(queue.ppdPath, copy, ec);
-    std::filesystem::remove(queue.ppdPath);
-  }
-  queue.ppdPath = copy;
-  auto host = std::make_unique<QueueHost>(queue, folder);
-  host->SetDialogValues(printer->copyCount(), HostOrientation(printer),
-                        printer->pageLayout().pageSize().key().toStdString());
+std::unique_ptr<Host> CupsQueueHost(QPrinter* printer) {
+  std::unique_ptr<Host> host = MakeCupsQueueHost(printer->printerName().toStdString());
+  if (host)
+    ApplyDialogValues(*host, printer->copyCount(), HostOrientation(printer),
+                      printer->pageLayout().pageSize().key().toStdString());
   return host;
 }
 
@@ -60,7 +48,7 @@ PrintDialogPanel* PrintDialogPanel::Attach(QPrintDialog* dialog, Options options
   if (!options.bundlePath.empty()) SetPDEBundlePath(options.bundlePath);
   std::string folder = MakePrivateFolder();
   std::unique_ptr<Host> host = options.hostFactory ? options.hostFactory(dialog->printer())
-                                                   : CupsQueueHost(dialog->printer(), folder);
+                                                   : CupsQueueHost(dialog->printer());
   if (!host) {
     std::filesystem::remove_all(folder);
     return nullptr;
@@ -126,9 +114,8 @@ void PrintDialogPanel::ShowPanelTab() {
 void PrintDialogPanel::Accepted() {
   if (!panel_) return;
   ScopedCurrentHost installed(*host_);
-  if (auto* q = dynamic_cast<QueueHost*>(host_.get()))
-    q->SetDialogValues(dialog_->printer()->copyCount(), HostOrientation(dialog_->printer()),
-                       dialog_->printer()->pageLayout().pageSize().key().toStdString());
+  ApplyDialogValues(*host_, dialog_->printer()->copyCount(), HostOrientation(dialog_->printer()),
+                    dialog_->printer()->pageLayout().pageSize().key().toStdString());
   panel_->saveValuesAndReturnError();
   should_print_ = panel_->shouldPrint();
   panel_->printWindowWillClose(true);

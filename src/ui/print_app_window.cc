@@ -26,16 +26,8 @@ namespace orlix::ui {
 
 namespace {
 
-std::unique_ptr<QueueHost> CupsHostFor(QueueInfo queue, const std::string& folder) {
-  if (!FetchQueuePPD(queue)) return nullptr;
-  std::string copy = folder + "queue.ppd";
-  std::error_code ec;
-  std::filesystem::remove(copy, ec);
-  std::filesystem::copy_file(queue.ppdPath, copy, ec);
-  std::filesystem::remove(queue.ppdPath);
-  if (ec) return nullptr;
-  queue.ppdPath = copy;
-  return std::make_unique<QueueHost>(queue, folder);
+std::unique_ptr<Host> CupsHostFor(QueueInfo queue, const std::string&) {
+  return MakeCupsQueueHost(queue.name);
 }
 
 int CupsSubmit(const std::string& queue, const std::string& file, const std::string& title,
@@ -186,7 +178,7 @@ int PrintAppWindow::Print() {
   KAVPPD* model = nullptr;
   if (panel_) {
     ScopedCurrentHost installed(*host_);
-    host_->SetDialogValues(copies_->value(), orientation, media);
+    ApplyDialogValues(*host_, copies_->value(), orientation, media);
     if (PPDXPopupControl* sizes = FindModelPopup(panel_->getPPDPtr(), "*PageSize"))
       if (paper_->currentIndex() >= 0) sizes->SetValue(paper_->currentIndex() + 1);
     panel_->saveValuesAndReturnError();

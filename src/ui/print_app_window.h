@@ -33,9 +33,9 @@ class PrintAppWindow : public QWidget {
   struct Services {
     // The queues to offer (default: the CUPS destinations).
     std::function<std::vector<QueueInfo>()> queues;
-    // A host for a queue with its PPD in `folder` (default: the queue's
-    // PPD from CUPS); null when the queue has no PPD.
-    std::function<std::unique_ptr<QueueHost>(QueueInfo queue, const std::string& folder)> host;
+    // A host for a queue (default: the CUPS queue itself); null when the
+    // queue cannot be reached. `folder` is private to this window.
+    std::function<std::unique_ptr<Host>(QueueInfo queue, const std::string& folder)> host;
     // Submits the file; answers the job id, 0 on failure (default: libcups).
     std::function<int(const std::string& queue, const std::string& file, const std::string& title,
                       const JobOptions& options)>
@@ -77,7 +77,7 @@ class PrintAppWindow : public QWidget {
   QPushButton* close_;
   QVBoxLayout* panel_area_;
   QtPanelView* view_ = nullptr;
-  std::unique_ptr<QueueHost> host_;
+  std::unique_ptr<Host> host_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
 };
 

@@ -1,16 +1,11 @@
 #include "ui/queue_host.h"
 
-// libcups 2.4 marks its PPD API deprecated; cupsGetPPD3 is still how a
-// client gets a queue's PPD, which the panel reads.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-
 #include <cups/cups.h>
-#include <cups/ppd.h>
-#include <unistd.h>
 
 #include <set>
 
 #include "jobticket/model_lookup.h"
+#include "panel/host/cups_host.h"
 #include "panel/host/page_format.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
@@ -42,16 +37,6 @@ std::vector<QueueInfo> ListCupsQueues() {
   return queues;
 }
 
-bool FetchQueuePPD(QueueInfo& info) {
-  char path[1024] = "";
-  time_t modified = 0;
-  // CUPS writes the copy into a temporary file of its own (mode 0600).
-  http_status_t status = cupsGetPPD3(CUPS_HTTP_DEFAULT, info.name.c_str(), &modified, path, sizeof path);
-  if (status != HTTP_STATUS_OK) return false;
-  info.ppdPath = path;
-  return true;
-}
-
 QueueHost::QueueHost(const QueueInfo& queue, const std::string& privateFolder) {
   printer().SetName(queue.name);
   if (!queue.deviceURI.empty()) printer().SetDeviceURI(queue.deviceURI);
@@ -61,15 +46,31 @@ QueueHost::QueueHost(const QueueInfo& queue, const std::string& privateFolder) {
   SetCacheFolder(privateFolder);
 }
 
-void QueueHost::SetDialogValues(int copies, int orientation, const std::string& ppdPaperName) {
-  settings().SetCopies(copies);
-  page_format().SetOrientation(orientation);
+namespace {
+template <class H>
+void SetValues(H& host, int copies, int orientation, const std::string& ppdPaperName) {
+  host.settings().SetCopies(copies);
+  host.page_format().SetOrientation(orientation);
   if (!ppdPaperName.empty()) {
-    Paper paper = page_format().GetPaper();
+    Paper paper = host.page_format().GetPaper();
     paper.ppd_name = ppdPaperName;
     paper.name = ppdPaperName;
-    page_format().SetPaper(paper);
+    host.page_format().SetPaper(paper);
   }
+}
+}  // namespace
+
+void ApplyDialogValues(Host& host, int copies, int orientation, const std::string& ppdPaperName) {
+  if (auto* memory = dynamic_cast<MemoryHost*>(&host))
+    SetValues(*memory, copies, orientation, ppdPaperName);
+  else if (auto* cups = dynamic_cast<CupsHost*>(&host))
+    SetValues(*cups, copies, orientation, ppdPaperName);
+}
+
+std::unique_ptr<Host> MakeCupsQueueHost(const std::string& name) {
+  auto host = std::make_unique<CupsHost>(name);
+  if (!host->printer().Exists()) return nullptr;
+  return host;
 }
 
 std::vector<std::pair<std::string, std::string>> PanelJobOptions(KAVPPD* model, int copies,

@@ -1,7 +1,7 @@
-// QueueHost: the host the panel sees inside our Qt hosts (a QPrintDialog or
-// orlixpde-print): the chosen CUPS queue with its PPD, make and model and
-// device URI, and the dialog's copies, orientation and paper, kept in
-// memory. Also the job options that carry the panel's choices to the queue.
+// What our Qt hosts (a QPrintDialog, orlixpde-print) need around the panel's
+// host: the CUPS queues to offer, a host on a queue (CupsHost) or in memory
+// (QueueHost, for tests and previews), the dialog's copies, orientation and
+// paper, and the job options that carry the panel's choices to the queue.
 #pragma once
 
 #include <map>
@@ -20,23 +20,25 @@ struct QueueInfo {
   std::string name;
   std::string makeAndModel;
   std::string deviceURI;
-  std::string ppdPath;  // a local copy of the queue's PPD; empty when none
+  std::string ppdPath;  // the queue's PPD for memory hosts; empty when none
 };
 
 // The queues CUPS offers (the default first), without their PPDs.
 std::vector<QueueInfo> ListCupsQueues();
-// Fills `info.ppdPath` with a private copy of the queue's PPD; false when
-// CUPS has none. The caller removes the copy.
-bool FetchQueuePPD(QueueInfo& info);
 
 class QueueHost : public MemoryHost {
  public:
   // `privateFolder` holds the ticket files and the PPD copy (ends with "/").
   QueueHost(const QueueInfo& queue, const std::string& privateFolder);
-  // Copies 1..9999, orientation 1..4 (portrait, landscape, reverse
-  // landscape, reverse portrait), paper by PPD name.
-  void SetDialogValues(int copies, int orientation, const std::string& ppdPaperName);
 };
+
+// Gives the host the dialog's copies (1..9999), orientation (1..4:
+// portrait, landscape, reverse landscape, reverse portrait) and paper (PPD
+// name); for our memory and CUPS hosts, nothing for others.
+void ApplyDialogValues(Host& host, int copies, int orientation, const std::string& ppdPaperName);
+// A host on the CUPS queue `name` (its PPD, state and command channel);
+// null when the server does not know the queue.
+std::unique_ptr<Host> MakeCupsQueueHost(const std::string& name);
 
 // The job options that carry the panel's choices: one "KEY=value" per
 // popup and Boolean option of the model (keywords without "*"), each once;

@@ -132,7 +132,7 @@ class HostingTest : public QObject {
     services.queues = [&] {
       return std::vector<ui::QueueInfo>{Queue(), {"Plain", "Other Printer", "", ""}};
     };
-    services.host = [&](ui::QueueInfo q, const std::string& folder) -> std::unique_ptr<ui::QueueHost> {
+    services.host = [&](ui::QueueInfo q, const std::string& folder) -> std::unique_ptr<Host> {
       if (q.ppdPath.empty()) return nullptr;
       return std::make_unique<ui::QueueHost>(q, folder);
     };
