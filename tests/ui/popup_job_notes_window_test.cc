@@ -55,7 +55,7 @@ class PopupJobNotesWindowTest : public QObject {
     window->setWindowTitle("Accounting");
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    orlix::uitest::Screenshot(window.get(), "popup-job-notes");
+    orlix::uitest::Screenshot(window.get(), "popup-job-notes-one-row");
     QSignalSpy always(window.get(), &PopupJobNotesWindow::alwaysClicked);
     QTest::mouseClick(window->lastBox(), Qt::LeftButton, {}, QPoint(8, window->lastBox()->height() / 2));
     QCOMPARE(always.count(), 1);
