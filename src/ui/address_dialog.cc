@@ -205,7 +205,6 @@ void AddressDialog::accept() {
     sheet_ = ShowSheet(check == PrinterAddressCheck::kEmpty ? AddressMissingAlert()
                                                             : AddressInvalidAlert(),
                        this);
-    connect(sheet_, &QObject::destroyed, this, [this] { sheet_ = nullptr; });
     return;
   }
   if (store_.remember) store_.remember(address, true);

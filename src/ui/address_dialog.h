@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,7 +119,7 @@ class AddressDialog : public QDialog {
   QPushButton* cancel_;
   QTableWidget* table_;
   QProgressBar* progress_;
-  QMessageBox* sheet_ = nullptr;
+  QPointer<QMessageBox> sheet_;  // null once the sheet is gone
   int sort_column_ = -1;
   bool ascending_ = true;
 };

@@ -82,7 +82,10 @@ PrintDialogPanel::PrintDialogPanel(QPrintDialog* dialog, std::unique_ptr<Host> h
   // a second time, so its properties button goes.
   for (QAbstractButton* b : dialog_->findChildren<QAbstractButton*>("properties")) b->hide();
   // The panel goes before the view does, whoever deletes it first.
-  view_->setCloseHook([this] { panel_.reset(); });
+  view_->setCloseHook([this] {
+    panel_.reset();
+    view_ = nullptr;
+  });
   dialog_->installEventFilter(this);
   connect(dialog_, &QDialog::accepted, this, &PrintDialogPanel::Accepted);
   connect(dialog_, &QDialog::rejected, this, &PrintDialogPanel::Rejected);
