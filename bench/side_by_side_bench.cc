@@ -328,7 +328,7 @@ void RegisterSections() {
   Register("section_encode/orlixpde", [](benchmark::State& state) {
     const std::string bytes = TrayText(kSectionBytes);
     for (auto _ : state) {
-      std::string lines = orlix::FormatBidiDataLines("VXTrayInfo", orlix::EncodeSectionChunks(bytes));
+      std::string lines = orlix::EncodeBidiDataLines("VXTrayInfo", bytes);
       benchmark::DoNotOptimize(lines);
     }
   });
@@ -342,8 +342,7 @@ void RegisterSections() {
     }
   });
   Register("section_decode/orlixpde", [](benchmark::State& state) {
-    const std::string text =
-        orlix::FormatBidiDataLines("VXTrayInfo", orlix::EncodeSectionChunks(TrayText(kSectionBytes)));
+    const std::string text = orlix::EncodeBidiDataLines("VXTrayInfo", TrayText(kSectionBytes));
     for (auto _ : state) {
       orlix::SectionReadResult result = orlix::ReadSectionFromText(text, "VXTrayInfo");
       if (result.bytes.size() != kSectionBytes) state.SkipWithError("section read back wrong");
