@@ -662,8 +662,8 @@ int main(int argc, char** argv) {
     std::string document = in.sample_path.substr(0, in.sample_path.rfind('/') + 1) + "one-page.ps";
     std::optional<double> command = CommandRoundTrip();
     std::optional<double> print = PrintRoundTrip(in.orlixpde, document);
-    rows.push_back({"command-job round trip, sandbox (median of 20)", Time(command), "", "", "", std::nullopt});
-    rows.push_back({"print round trip, sandbox (median of 20)", Time(print), "", "", "", std::nullopt});
+    rows.push_back({"command-job round trip, sandbox (median, 20)", Time(command), "", "", "", std::nullopt});
+    rows.push_back({"print round trip, sandbox (median, 20)", Time(print), "", "", "", std::nullopt});
   }
   PrintTable(rows);
   return 0;
