@@ -11,16 +11,11 @@
 // Times are CPU time per operation, the median of the repetitions. Heap
 // figures come from counting every malloc/free of this process (below).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <unistd.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,14 +34,12 @@
 #include <cups/ppd.h>
 
 #include "jobticket/kav_job_ticket.h"
-#include "panel/host/cups_host.h"
 #include "panel/host/memory_host.h"
 #include "panel/pde_data.h"
 #include "ppdx/ppd_objects/ppdx_control.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_stream.h"
-#include "serverdata/job_completion.h"
 #include "serverdata/section_chunks.h"
 
 // ---------------------------------------------------------------------------
@@ -207,7 +200,6 @@ struct Inputs {
   std::string sample_path;
   std::string large_path;
   std::string corpus_dir;
-  std::string orlixpde;  // the orlixpde command, when a CUPS sandbox runs
   std::string sample;
   std::string large;
   std::vector<std::string> corpus;  // every PPD of the corpus, by path
@@ -411,54 +403,6 @@ void RegisterSections() {
 }
 
 // ---------------------------------------------------------------------------
-// Round trips through a running CUPS sandbox (scripts/cups-sandbox; its
-// environment names the scheduler). Wall time, since the work happens in
-// cupsd and the filters; the median of 20, nullopt when one fails.
-
-constexpr char kSandboxQueue[] = "orlix-x7500";
-constexpr int kRoundTrips = 20;
-
-template <class Trip>
-std::optional<double> MedianWallNs(Trip trip) {
-  std::vector<double> ns;
-  for (int i = 0; i < kRoundTrips; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    if (!trip()) return std::nullopt;
-    ns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(ns.begin(), ns.end());
-  return (ns[kRoundTrips / 2 - 1] + ns[kRoundTrips / 2]) / 2;
-}
-
-// A command job sent to the queue until the panel's wait sees it end.
-std::optional<double> CommandRoundTrip() {
-  orlix::CupsPrinter printer(kSandboxQueue);
-  return MedianWallNs([&] {
-    std::string title = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
-    return printer.SendCommand("bench", title) == orlix::kHostOk && isJobComple(title.c_str());
-  });
-}
-
-// `orlixpde print` of a one-page document: the PPD parse, the ticket's
-// command jobs, the print job, until the job has completed.
-std::optional<double> PrintRoundTrip(const std::string& orlixpde, const std::string& document) {
-  return MedianWallNs([&] {
-    std::vector<std::string> args = {orlixpde, "print", "-d", kSandboxQueue, document};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    int status = 0;
-    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  });
-}
-
-// ---------------------------------------------------------------------------
 // The table.
 
 class CollectingReporter : public benchmark::BenchmarkReporter {
@@ -550,7 +494,6 @@ void PrintTable(const std::vector<Row>& rows) {
   }
   std::printf("\n");
   for (const Row& row : rows) {
-    if (row.ratio_name.empty()) continue;  // an absolute figure
     if (row.ratio) std::printf("ratio %s: %.2f\n", row.ratio_name.c_str(), *row.ratio);
     else std::printf("ratio %s: not measured\n", row.ratio_name.c_str());
   }
@@ -571,16 +514,14 @@ int main(int argc, char** argv) {
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (i > 0 && (TakeOption(argv[i], "--sample", in.sample_path) || TakeOption(argv[i], "--large", in.large_path) ||
-                  TakeOption(argv[i], "--corpus", in.corpus_dir) || TakeOption(argv[i], "--cups", in.orlixpde))) {
+                  TakeOption(argv[i], "--corpus", in.corpus_dir))) {
       continue;
     }
     if (i > 0 && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) {
-      std::printf("usage: side_by_side_bench [--sample=PPD] [--large=PPD] [--corpus=DIR] [--cups=ORLIXPDE]\n"
-                  "                          [--benchmark_...]\n"
+      std::printf("usage: side_by_side_bench [--sample=PPD] [--large=PPD] [--corpus=DIR] [--benchmark_...]\n"
                   "Measures orlixpde beside libcups and zlib; prints one table and ratio lines.\n"
                   "The large PPD is written by bench/make_large_ppd.py, the corpus folder (with\n"
-                  "list.txt) by scripts/corpus_gather.py; scripts/bench does both. --cups adds the\n"
-                  "round trips through the running CUPS sandbox (scripts/cups-sandbox start).\n");
+                  "list.txt) by scripts/corpus_gather.py; scripts/bench does both.\n");
       return 0;
     }
     rest.push_back(argv[i]);
@@ -657,13 +598,6 @@ int main(int argc, char** argv) {
     Row memory{"peak heap, large model (x file size)", text[0], text[1], "", "memory libcups/orlixpde",
                static_cast<double>(cups.peak) / static_cast<double>(std::max<std::size_t>(ours.peak, 1))};
     rows.push_back(memory);
-  }
-  if (!in.orlixpde.empty()) {
-    std::string document = in.sample_path.substr(0, in.sample_path.rfind('/') + 1) + "one-page.ps";
-    std::optional<double> command = CommandRoundTrip();
-    std::optional<double> print = PrintRoundTrip(in.orlixpde, document);
-    rows.push_back({"command-job round trip, sandbox (median, 20)", Time(command), "", "", "", std::nullopt});
-    rows.push_back({"print round trip, sandbox (median, 20)", Time(print), "", "", "", std::nullopt});
   }
   PrintTable(rows);
   return 0;
