@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -60,6 +61,9 @@ constexpr char kRuleCodeLimit[] = "code-cut-at-4096-bytes";            // invoca
 constexpr char kRuleCodeStar[] = "code-line-starting-with-star";       // such a line ends a multi-line value
 constexpr char kRuleLibcupsRefuses[] = "libcups-refuses-file";         // nothing to compare with
 constexpr char kRuleChoicePrefix[] = "line-starting-with-keyword-is-choice";  // "*Duplexer" in *Duplex's block
+constexpr char kRuleNotVersion43[] = "header-version-not-4.3";        // the header test wants exactly "4.3"
+constexpr char kRuleJclHex[] = "jcl-code-hex-kept";                    // libcups decodes <hex> in JCL code; we keep it
+constexpr char kRuleValueNotQuoted[] = "choice-value-not-quoted-after-first-colon";  // libcups reads a bare value
 
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -134,6 +138,7 @@ struct SourceFacts {
   std::set<std::string> unclosed;        // blocks without their close line before the next block
   std::set<std::string> other_default;   // blocks holding a *Default line of another keyword
   std::set<std::string> prefixed_lines;  // blocks holding a line that starts with the keyword plus more
+  std::set<std::string> bare_values;     // blocks with a choice whose value after the first colon is not quoted
   std::map<std::string, std::size_t> open_line;  // keyword -> line index of its (first) OpenUI
   std::size_t first_long_line = SIZE_MAX;        // index of the first line over 255 bytes
   std::size_t end_marker_line = SIZE_MAX;        // index of "*% End of PPD file"
@@ -163,6 +168,13 @@ SourceFacts Scan(const std::vector<std::string>& lines) {
     if (StartsWith(line, "*Default")) {
       std::string named = "*" + line.substr(8, line.find_first_of(": \t") - 8);
       if (named != open) facts.other_default.insert(open);
+    } else if (line.compare(0, open.size() + 1, open + " ") == 0) {
+      // A choice line. libcups takes the value after the first colon; a
+      // translation with a colon in it, or a value without quotes, gives
+      // libcups other code than the quoted value our reader takes.
+      std::size_t colon = line.find(':');
+      std::size_t value = colon == std::string::npos ? colon : line.find_first_not_of(" \t", colon + 1);
+      if (value != std::string::npos && line[value] != '"') facts.bare_values.insert(open);
     } else if (line.compare(0, open.size(), open) == 0 && line.size() > open.size() &&
                line[open.size()] != ' ' && line[open.size()] != '\t' && line[open.size()] != ':' &&
                line[open.size()] != '/') {
@@ -218,6 +230,34 @@ std::string Comparable(const std::string& code) {
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ' || out.back() == '\t')) out.pop_back();
   std::size_t start = out.find_first_not_of(" \t\n");
   return start == std::string::npos ? std::string() : out.substr(start);
+}
+
+// PPD hexadecimal substrings ("<0A>") resolved, as libcups does for the
+// code of JCL options.
+std::string Dehexed(const std::string& code) {
+  std::string out;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code[i] != '<') {
+      out += code[i];
+      continue;
+    }
+    std::size_t close = code.find('>', i);
+    if (close == std::string::npos) {
+      out += code.substr(i);
+      break;
+    }
+    std::string digits;
+    for (std::size_t k = i + 1; k < close; ++k)
+      if (!std::isspace(static_cast<unsigned char>(code[k]))) digits += code[k];
+    if (digits.size() % 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+      out += code[i];
+      continue;
+    }
+    for (std::size_t k = 0; k < digits.size(); k += 2)
+      out += static_cast<char>(std::stoi(digits.substr(k, 2), nullptr, 16));
+    i = close;
+  }
+  return out;
 }
 
 // Whether libcups' code holds a line that starts with "*" (not "*%"), which
@@ -278,7 +318,7 @@ std::size_t StopLine(KAVPPD& ppd, const SourceFacts& facts, const char** rule) {
 }
 
 void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupControl* popup,
-                  const std::string& keyword, const SourceFacts& facts, Comparison& c) {
+                  const std::string& keyword, const SourceFacts& facts, bool duplicate, Comparison& c) {
   std::vector<const ppd_choice_t*> choices;
   for (int i = 0; i < option->num_choices; ++i) choices.push_back(&option->choices[i]);
   const auto& items = popup->Items();
@@ -297,6 +337,9 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
       c.rules.insert(kRuleCustomChoice);
     }
   }
+  // libcups adds the choices of a second block of the keyword to the first;
+  // we keep the first block: its choices come first for libcups.
+  if (duplicate && choices.size() > items.size()) choices.resize(items.size());
   bool same_choices = choices.size() == items.size();
   for (std::size_t i = 0; same_choices && i < items.size(); ++i)
     same_choices = items[i]->keyword == choices[i]->choice;
@@ -319,7 +362,11 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
     const std::string& code = items[i]->code;
     const char* theirs = choices[i]->code ? choices[i]->code : "";
     if (Comparable(code) == Comparable(theirs)) continue;
-    if (code.size() >= 4095 && std::strlen(theirs) >= 4095) {
+    if (Comparable(Dehexed(code)) == Comparable(theirs)) {
+      c.rules.insert(kRuleJclHex);
+    } else if (facts.bare_values.count(keyword)) {
+      c.rules.insert(kRuleValueNotQuoted);
+    } else if (code.size() >= 4095 && std::strlen(theirs) >= 4095) {
       c.rules.insert(kRuleCodeLimit);
     } else if (HasStarLine(theirs)) {
       c.rules.insert(kRuleCodeStar);
@@ -337,6 +384,8 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
     c.rules.insert(kRuleDefaultNoChoice);
   } else if (facts.other_default.count(keyword)) {
     c.rules.insert(kRuleOtherDefault);
+  } else if (duplicate) {
+    c.rules.insert(kRuleDuplicate);
   } else {
     c.Differ(keyword + ": default differs: ours " + our_default + "; libcups " + option->defchoice);
   }
@@ -353,7 +402,11 @@ void CompareBoolean(const ppd_option_t* option, PPDXBooleanControl* boolean, con
   for (auto [choice, code] : {std::pair{on, &boolean->TrueCode()}, std::pair{off, &boolean->FalseCode()}}) {
     const std::string theirs = choice && choice->code ? choice->code : "";
     if (Comparable(*code) == Comparable(theirs)) continue;
-    if (HasStarLine(theirs.c_str())) {
+    if (Comparable(Dehexed(*code)) == Comparable(theirs)) {
+      c.rules.insert(kRuleJclHex);
+    } else if (facts.bare_values.count(keyword)) {
+      c.rules.insert(kRuleValueNotQuoted);
+    } else if (HasStarLine(theirs.c_str())) {
       c.rules.insert(kRuleCodeStar);
     } else if (facts.unclosed.count(keyword)) {
       c.rules.insert(kRuleUnclosed);
@@ -374,6 +427,10 @@ void CompareBoolean(const ppd_option_t* option, PPDXBooleanControl* boolean, con
 }
 
 void CompareWithLibcupsModel(ppd_file_t* ppd, KAVPPD& ours, const SourceFacts& facts, Comparison& c) {
+  if (ErrorsFor(ours, "").count(PPDErr_NotPPDFile) != 0) {
+    c.rules.insert(kRuleNotVersion43);  // nothing is parsed
+    return;
+  }
   const char* stop_rule = nullptr;
   const std::size_t stop = StopLine(ours, facts, &stop_rule);
   PPDXControls* controls = ours.GetControls();
@@ -418,7 +475,8 @@ void CompareWithLibcupsModel(ppd_file_t* ppd, KAVPPD& ours, const SourceFacts& f
     }
     ++c.compared;
     if (control->Type() == kCntlPopup && option->ui != PPD_UI_BOOLEAN) {
-      ComparePopup(ppd, option, static_cast<PPDXPopupControl*>(control), keyword, facts, c);
+      ComparePopup(ppd, option, static_cast<PPDXPopupControl*>(control), keyword, facts,
+                   errors.count(PPDErr_Duplicate) != 0, c);
     } else if (control->Type() == kCntlBoolean && option->ui == PPD_UI_BOOLEAN) {
       CompareBoolean(option, static_cast<PPDXBooleanControl*>(control), keyword, facts, c);
     } else if (!errors.count(PPDErr_Duplicate)) {
