@@ -30,10 +30,6 @@ class PPDFile : public FileMac {
   explicit PPDFile(const std::string& fileReference) : FileMac(fileReference) {}
   PPDFile(const std::string& directory, const std::string& name) : FileMac(directory, name) {}
   explicit PPDFile(const orlix::FileURL& url) : FileMac(orlix::PathFromFileURL(url.url)) {}
-
- private:
-  int32_t reserved1_ = 0;
-  int32_t reserved2_ = 0;
 };
 
 namespace orlix {

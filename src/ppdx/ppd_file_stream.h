@@ -46,7 +46,6 @@ class PPDFileStream : public PPDStream {
   PPDFile* file_;                    // not owned
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = kChunkSize;  // bytes in buffer_
-  bool temporary_memory_ = false;    // the buffer always comes from the heap here
   bool chunked_ = false;
   long next_offset_ = 0;             // where the next chunk starts in the file
   bool end_reported_ = false;

@@ -56,8 +56,8 @@ TEST(DmtReaders, MissingPiecesGiveNoEntries) {
       L"<Controls>\n<KAVPPD key=\"a\" default=\"b\"/>\n</Controls>\n",  // no category
       L"<Category name=\"UI-Modification\">\n<Controls>\n<KAVPPD key=\"a\" default=\"b\"/>\n</Controls>\n",
       L"<Category name=\"UI-Modification\">\n<Lock>\n</Lock>\n</Category>",
-      L"<Category name=\"UI-Modification\">\n<Controls>\n<KAVPPD key=\"a\" value=\"b\"/>\n</Controls>\n"
-      L"</Category>",  // value= is not the controls' attribute
+      (L"<Category name=\"UI-Modification\">\n<Controls>\n<KAVPPD key=\"a\" value=\"b\"/>\n</Controls>\n"
+       L"</Category>"),  // value= is not the controls' attribute
       L"<Category name=\"UI-Modification\"><Controls><KAVPPD key=\"a\" default=\"b\"/></Controls></Category>",
   };
   for (const wchar_t* document : documents) {

@@ -42,8 +42,9 @@ class PlistDictionary {
   // Removes `key`; answers whether it was there.
   bool Erase(std::string_view key);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  // Defined below PlistValue: they need Entry to be a complete type.
+  std::size_t size() const;
+  bool empty() const;
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
@@ -99,6 +100,9 @@ class PlistValue {
  private:
   std::variant<std::string, std::int64_t, double, bool, PlistArray, PlistDictionary, PlistData> value_;
 };
+
+inline std::size_t PlistDictionary::size() const { return entries_.size(); }
+inline bool PlistDictionary::empty() const { return entries_.empty(); }
 
 // Builds the libplist node tree of `value`.
 PlistPtr ToPlistNode(const PlistValue& value);
