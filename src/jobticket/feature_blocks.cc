@@ -50,7 +50,8 @@ std::string UpperCaseUTF8(std::string_view text) {
     }
     char bytes[MB_LEN_MAX];
     std::mbstate_t out_state{};
-    const std::size_t written = std::wcrtomb(bytes, static_cast<wchar_t>(towupper_l(static_cast<wint_t>(wide), utf8)), &out_state);
+    const wint_t upper = towupper_l(static_cast<wint_t>(wide), utf8);
+    const std::size_t written = std::wcrtomb(bytes, static_cast<wchar_t>(upper), &out_state);
     uselocale(previous);
     if (written == static_cast<std::size_t>(-1)) {
       out.append(text.substr(i, length));

@@ -379,7 +379,8 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
   const std::string our_default = ours ? ours : "";
   if (our_default == option->defchoice) return;
   bool names_choice = false;
-  for (const ppd_choice_t* choice : choices) names_choice = names_choice || !std::strcmp(choice->choice, option->defchoice);
+  for (const ppd_choice_t* choice : choices)
+    names_choice = names_choice || !std::strcmp(choice->choice, option->defchoice);
   if (!names_choice && (items.empty() || our_default == items.front()->keyword)) {
     c.rules.insert(kRuleDefaultNoChoice);
   } else if (facts.other_default.count(keyword)) {
