@@ -1,6 +1,11 @@
 #include "jobticket/feature_blocks.h"
 
 #include <cctype>
+#include <climits>
+#include <clocale>
+#include <cwchar>
+#include <cwctype>
+#include <locale.h>
 #include <cstdio>
 #include <vector>
 
@@ -19,6 +24,45 @@ std::string Format(const char* format, Args... args) {
 
 std::string Text(std::string_view view) { return std::string(view); }
 
+// Upper case by character: each UTF-8 character through the C library's
+// Unicode case table ("café" -> "CAFÉ"); bytes that are not UTF-8 stay.
+std::string UpperCaseUTF8(std::string_view text) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  std::string out;
+  out.reserve(text.size());
+  std::mbstate_t in_state{};
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80 || utf8 == static_cast<locale_t>(nullptr)) {
+      out += static_cast<char>(std::toupper(lead));
+      ++i;
+      continue;
+    }
+    const locale_t previous = uselocale(utf8);
+    wchar_t wide = 0;
+    const std::size_t length = std::mbrtowc(&wide, text.data() + i, text.size() - i, &in_state);
+    if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) || length == 0) {
+      uselocale(previous);
+      in_state = std::mbstate_t{};
+      out += text[i++];
+      continue;
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t out_state{};
+    const wint_t upper = towupper_l(static_cast<wint_t>(wide), utf8);
+    const std::size_t written = std::wcrtomb(bytes, static_cast<wchar_t>(upper), &out_state);
+    uselocale(previous);
+    if (written == static_cast<std::size_t>(-1)) {
+      out.append(text.substr(i, length));
+    } else {
+      out.append(bytes, written);
+    }
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace
 
 const char kNUpResetBlock[] =
@@ -31,8 +75,7 @@ const char kPreparseEndBlock[] =
     "%%EndOrlixPreparse1: True\n/ZKXPPDInsertionComplete where { pop ZKXPPDInsertionComplete } if\n";
 
 std::string SourceAppTypeBlock(std::string_view process_name) {
-  std::string upper(process_name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = UpperCaseUTF8(process_name);
   return Format("%%%%BeginFeature: *VXSourceAppType %s\n\n%%%%EndFeature\n", upper.c_str());
 }
 

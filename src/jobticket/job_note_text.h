@@ -22,9 +22,11 @@ std::string AdjustLdapUserName(std::string_view name);
 // when the account cannot be read.
 std::string LoginUserFullName();
 
-// The application's text encoding on this platform is UTF-8, so the text is
-// kept as it is; bytes that do not form UTF-8 are dropped.
-std::string ApplicationTextToUTF8(std::string_view text);
+// The application's text encoding on this platform is UTF-8, so UTF-8 text
+// is kept as it is. Text that is not UTF-8 came from the PPD unconverted: it
+// is read in the PPD's declared *LanguageEncoding (its name, or null), and
+// where that does not fit, byte by byte as ISO Latin-1. Nothing is dropped.
+std::string ApplicationTextToUTF8(std::string_view text, const char* language_encoding = nullptr);
 
 }  // namespace orlix
 

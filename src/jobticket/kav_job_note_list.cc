@@ -150,11 +150,15 @@ KAVJobNoteList::KAVJobNoteList(KAVPPD* model, bool useEntered) : model_(model) {
     const char* keyword = note->Keyword();
     if (keyword == nullptr || std::strcmp(keyword, "*VXControlBar") == 0) continue;
 
-    // Mailbox and data-file paths go to the server as UTF-8 from version 3 on.
+    // Mailbox and data-file paths go to the server as UTF-8 from version 3
+    // on, unless the popup job notes' texts are marked as not UTF-8 while
+    // popup notes are about (or before the notes were set up).
+    const orlix::PopupJobNoteState& popup = orlix::PopupJobNotes();
     if (orlix::UTF8Version() >= 3 &&
-        (std::strcmp(keyword, "*VXMailboxName") == 0 || std::strcmp(keyword, "*VXVDPFilePath") == 0)) {
+        (std::strcmp(keyword, "*VXMailboxName") == 0 || std::strcmp(keyword, "*VXVDPFilePath") == 0) &&
+        !(popup.notUTF8 && (popup.popupNoteExists || !popup.initialized))) {
       const std::string text = NoteText(note);
-      const std::string utf8 = orlix::ApplicationTextToUTF8(text);
+      const std::string utf8 = orlix::ApplicationTextToUTF8(text, note->LanguageEncoding());
       if (utf8 != text) {
         myNSLog("job note path converted to UTF-8");
         note->SetNotes(utf8.c_str());
@@ -195,7 +199,7 @@ int KAVJobNoteList::outInjectionData(KAVJobTicket* ticket, PMPrintSettings setti
     if (index >= 0) {
       std::string text = NoteText(note);
       if (note->IsUTF8() && (orlix::UTF8Version() < 5 || orlix::PopupJobNotes().japanese)) {
-        text = orlix::ApplicationTextToUTF8(text);
+        text = orlix::ApplicationTextToUTF8(text, note->LanguageEncoding());
         note->SetNotes(text.c_str());
       }
       std::string line = kSpecialRows[index].head;
@@ -236,7 +240,7 @@ int KAVJobNoteList::outInjectionData(KAVJobTicket* ticket, PMPrintSettings setti
           } else {
             user_name = g_user_name_initialised ? std::string() : orlix::LoginUserFullName();
           }
-          if (!user_name.empty()) user_name = orlix::ApplicationTextToUTF8(user_name);
+          if (!user_name.empty()) user_name = orlix::ApplicationTextToUTF8(user_name, note->LanguageEncoding());
           user_established = true;
           feature_code = copier_auth;
         }

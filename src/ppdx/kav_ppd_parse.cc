@@ -65,7 +65,9 @@ void KAVPPD::Parse() {
       if (std::strstr(line, kAnnotationEnd) != nullptr && orlix::HostStopsAtAnnotationEnd()) {
         stop = true;
       }
-      if (stop) break;
+      // A handler that met GetLine's false result has met the end of the
+      // document; nothing after that line is read.
+      if (stop || file.EndReported()) break;
     }
     FinishParse();
   }

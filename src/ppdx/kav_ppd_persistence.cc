@@ -79,9 +79,9 @@ KAVPPD::KAVPPD(Settings& settings, const orlix::FileURL* url, const PCFileNameLi
 bool KAVPPD::BuildFromSettings(Settings& settings, const orlix::FileURL* url,
                                const PCFileNameList* allowedNames) {
   CreateModelLists();
+  // A printer name the allowed list does not hold only clears the
+  // valid-printer-name flag; the model is rebuilt all the same.
   if (!PPDX::BuildFromSettings(settings, url, allowedNames)) return false;
-  // As with a parse: a printer the plug-in does not serve gets no model.
-  if (!IsValidPrinterName()) return false;
   if (std::optional<std::string> text = ReadText(settings, kVendorTag, kVXFileVersionId))
     vx_file_version_ = text->c_str();
   if (std::optional<std::string> text = ReadText(settings, kVendorTag, kVendorVXVersionId))

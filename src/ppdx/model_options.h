@@ -44,6 +44,9 @@ struct PopupJobNoteState {
   bool defaultsPressed = false;   // the panel's defaults button was pressed
   bool prefsRead = false;         // the per-user record was read
   bool popupNoteExists = false;   // at least one popup job note was seen
+  bool initialized = false;       // the controls were reset to their defaults once
+  bool notUTF8 = false;           // the notes' texts are marked as not UTF-8 (the
+                                  // prompt's feature code is written so)
   std::string windowTitle;        // from *%KAVSubGroupName NPPopupAccounting
 };
 PopupJobNoteState& PopupJobNotes();

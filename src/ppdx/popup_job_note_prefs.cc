@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ppdx/model_options.h"
+#include "ppdx/model_secrets.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
@@ -77,7 +78,10 @@ void ReadPUJNPrefs(PPDXControls& controls, PDEDataStore& store) {
       std::snprintf(format, sizeof format, "KAVPPD::ReadPUJNPrefs %zu '%%s' \n", i / 2 + 1);
       Log(format, lines[i].c_str());
     } else {
-      Log("KAVPPD::ReadPUJNPrefs   '%s' \n", lines[i].c_str());
+      // The saved answer of a secret note (a password, say) is never logged.
+      const std::string& keyword = lines[i - 1];
+      const bool secret = IsSecretKeyName(keyword) || IsSecretControl(controls.FindJobNote(keyword.c_str(), true));
+      Log("KAVPPD::ReadPUJNPrefs   '%s' \n", secret ? MaskedSecretOf(lines[i]).c_str() : lines[i].c_str());
     }
   }
 

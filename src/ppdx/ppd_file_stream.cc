@@ -51,6 +51,32 @@ void PPDFileStream::Setup() {
 }
 
 bool PPDFileStream::GetLine(char* line) {
+  if (line == nullptr) return false;
+  bool ended;
+  if (peeked_) {
+    peeked_ = false;
+    std::memcpy(line, peeked_line_, sizeof peeked_line_);
+    crlf_remainder_ = peeked_remainder_;
+    ended = peeked_result_;
+  } else {
+    ended = ReadLine(line);
+  }
+  if (!ended) end_reported_ = true;
+  return ended;
+}
+
+bool PPDFileStream::PeekLine(char* line) {
+  if (line == nullptr) return false;
+  if (!peeked_) {
+    peeked_result_ = ReadLine(peeked_line_);
+    peeked_remainder_ = crlf_remainder_;
+    peeked_ = true;
+  }
+  std::memcpy(line, peeked_line_, sizeof peeked_line_);
+  return peeked_result_;
+}
+
+bool PPDFileStream::ReadLine(char* line) {
   bool ended = PPDStream::GetLine(line);
   if (!chunked_ || ended) return ended;
   if (!AtEnd() || EndOfDocumentSeen()) return false;  // cut at 255 bytes, or the end marker

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "ppdx/ppd_limits.h"
 #include "ppdx/ppd_stream.h"
 
 class PPDFile;
@@ -23,14 +24,34 @@ class PPDFileStream : public PPDStream {
 
   // Loads the next chunk.
   void Setup();
+  // A line given back by PeekLine comes first.
   bool GetLine(char* line) override;
+  // The line the next GetLine will return, and its result, without consuming
+  // it. The line is held apart from the chunk buffer, so it survives the
+  // chunk reload that reading it may need. Only GetLine sees a held line;
+  // the byte readers (GetChar, PeekChar, the token readers on this stream)
+  // do not, so they must not run between a peek and the GetLine after it.
+  bool PeekLine(char* line);
+  // True once GetLine has returned false (an unterminated last line, a line
+  // cut at 255 bytes, the end marker): the parse takes that as the end of
+  // the document, and no reader reads on.
+  bool EndReported() const { return end_reported_; }
   // Reads the first line of a freshly loaded chunk and appends it to `line`.
   bool FixLine(char* line);
 
  private:
+  // GetLine of the chunks, without the held line.
+  bool ReadLine(char* line);
+
   PPDFile* file_;                    // not owned
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = kChunkSize;  // bytes in buffer_
   bool chunked_ = false;
   long next_offset_ = 0;             // where the next chunk starts in the file
+  bool end_reported_ = false;
+  // The line PeekLine read ahead, with GetLine's result and the CR LF state.
+  bool peeked_ = false;
+  bool peeked_result_ = false;
+  bool peeked_remainder_ = false;
+  char peeked_line_[kLineSizeLimit] = "";
 };

@@ -40,6 +40,7 @@ bool PPDStream::GetLine(char* line) {
   if (line == nullptr) return false;
   if (g_end_of_document) {
     orlix::LogLine(orlix::LogLevel::kDebug, "FIT208051");
+    crlf_remainder_ = false;
     line[0] = '\0';
     return false;
   }
@@ -55,9 +56,17 @@ bool PPDStream::GetLine(char* line) {
   if (stored > 0) std::memcpy(line, cursor_, stored);  // cursor_ is null on an empty stream
   cursor_ = p;
   if (stored > 0) status_ = kGood;
+  // A line that stores nothing and ends with the LF right after a CR is what
+  // is left of a CR LF line end. A chunk reload between the CR and the LF
+  // reads nothing in between, which must not forget the CR.
+  const bool after_cr = after_cr_;
+  if (stored > 0) after_cr_ = false;
+  crlf_remainder_ = false;
   if (p < stop) {
     char c = *cursor_++;  // the terminator is consumed
     status_ = kGood;
+    crlf_remainder_ = stored == 0 && c == '\n' && after_cr;
+    after_cr_ = c == '\r';
     if (c == '\n' || c == '\r') {
       ended_by_newline = true;
     } else {
@@ -70,6 +79,7 @@ bool PPDStream::GetLine(char* line) {
     int next = PeekChar();
     if (next == '\n' || next == '\r') {
       ++cursor_;
+      after_cr_ = next == '\r';
       ended_by_newline = true;
     } else {
       cut = true;

@@ -69,6 +69,11 @@ class PPDStream {
   // True when every byte has been read.
   bool AtEnd() const { return cursor_ >= end_; }
 
+  // True when the line GetLine read last is the empty line that the LF of a
+  // CR LF line end leaves behind (the CR ended the line before it). Readers
+  // that take "the next line" skip it, so CR LF reads like LF.
+  bool IsCRLFRemainder() const { return crlf_remainder_; }
+
   // The process-wide end-of-document marker.
   static bool EndOfDocumentSeen();
   static void ClearEndOfDocument();
@@ -78,4 +83,6 @@ class PPDStream {
   const char* end_ = nullptr;
   const char* cursor_ = nullptr;
   int32_t status_ = kGood;
+  bool after_cr_ = false;        // the last terminator consumed was a CR
+  bool crlf_remainder_ = false;  // see IsCRLFRemainder
 };

@@ -106,7 +106,8 @@ long PPDX::GetQuotedString(PPDStream& stream, char* buffer, long limit) {
   if (file == nullptr) return 0;
   char line[kLineSizeLimit];
   for (;;) {
-    if (!file->GetLine(line)) return 0;
+    // The end of the document (GetLine's false result) leaves no value.
+    if (file->EndReported() || !file->GetLine(line)) return 0;
     if (line[0] == '\0') continue;
     if (line[0] == '*') return n + 1;  // that line is the next keyword's, and is lost
     if (n == limit - 1) return n;
@@ -146,7 +147,11 @@ long PPDX::GetPostscriptString(PPDStream& stream, char* buffer, long limit) {
   if (!closed) {
     PPDFileStream* file = FileStream();
     char line[kLineSizeLimit];
-    while (file != nullptr && file->GetLine(line)) {
+    for (;;) {
+      // A value the end of the document cuts off (GetLine's false result)
+      // is no value: the rest of it is unread.
+      if (file == nullptr) break;
+      if (file->EndReported() || !file->GetLine(line)) return 0;
       if (line[0] == '\0') continue;
       const char* p = line;
       if (p[0] == '*') {

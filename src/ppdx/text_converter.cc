@@ -167,6 +167,20 @@ bool ConvertBytes(std::string_view in, uint32_t from, uint32_t to, std::string* 
   return ConvertWith(cd.get(), in, out);
 }
 
+std::string PPDTextToUTF8(std::string_view text, const char* languageEncoding) {
+  if (IsValidUTF8(text)) return std::string(text);
+  std::string out;
+  const uint32_t declared = TextConverter::LanguageStringToEncoding(languageEncoding);
+  if (declared != kPPDEncodingNone && declared != kPPDEncodingUTF8 &&
+      ConvertBytes(text, declared, kPPDEncodingUTF8, &out))
+    return out;
+  // Each byte a character: nothing is lost, even where the declared
+  // encoding does not fit.
+  out.clear();
+  ConvertBytes(text, kPPDEncodingISOLatin1, kPPDEncodingUTF8, &out);
+  return out;
+}
+
 }  // namespace orlix
 
 TextConverter::TextConverter(const char* languageEncoding, const char* languageVersion)

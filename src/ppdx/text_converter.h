@@ -52,6 +52,11 @@ bool ConvertBytes(std::string_view in, uint32_t from, uint32_t to, std::string* 
 // Runs an open descriptor over `in`; false on an unconvertible sequence.
 bool ConvertWith(void* context, std::string_view in, std::string* out);
 bool IsValidUTF8(std::string_view text);
+// PPD text (a job note's default, say) as UTF-8: text that is UTF-8 stays as
+// it is; other text is read in the PPD's declared *LanguageEncoding (its
+// name, or null), and where that is unknown or does not fit, byte by byte as
+// ISO Latin-1. No byte is ever dropped.
+std::string PPDTextToUTF8(std::string_view text, const char* languageEncoding);
 // The name iconv knows an encoding by, or null.
 const char* IconvName(uint32_t encoding);
 }  // namespace orlix

@@ -21,6 +21,30 @@ bool IsCloseUI(const std::string& k) {
 
 }  // namespace
 
+bool VendorKeywordParser::SkipQuotedValue(const std::string& line, const std::string& keyword) {
+  // Lines that the block reads for themselves: the close line, defaults and
+  // choices (whose code GetPostscriptString reads over as many lines as it
+  // runs).
+  std::string first;
+  PPDStream ls(line.data(), static_cast<long>(line.size()));
+  ReadToken(ls, &first, kTranslationStringDelimiters, true);
+  if (IsCloseUI(first) || StartsWith(first, "*Default") || StartsWith(first, keyword.c_str()))
+    return false;
+  // Any other keyword line whose value is a quoted value that goes on (a
+  // query's code, say): the lines that carry the value are never choice
+  // lines. Comments are no keyword lines; their quotes mean nothing.
+  if (line.size() < 2 || line[0] != '*' || line[1] == '%') return false;
+  std::size_t colon = line.find(':');
+  if (colon == std::string::npos) return false;
+  std::size_t open = line.find_first_not_of(" \t", colon + 1);
+  if (open == std::string::npos || line[open] != '"' || line.find('"', open + 1) != std::string::npos)
+    return false;
+  PPDStream value(line.data(), static_cast<long>(line.size()));
+  std::vector<char> discard(kQuotesStringSizeLimit + 1);
+  reader_.GetPostscriptString(value, discard.data(), kQuotesStringSizeLimit);
+  return true;
+}
+
 VendorKeywordParser::Error VendorKeywordParser::ParseControl(PPDStream& stream) {
   std::string keyword;
   ReadToken(stream, &keyword, kMainKeywordDelimiters, true);
@@ -29,7 +53,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseControl(PPDStream& stream) 
   std::vector<std::string> flags = FlagTokens(stream);
 
   std::string line, main;
-  if (!NextLine(&line) && line.empty()) return nullptr;
+  if (!NextLine(&line)) return nullptr;
   PPDStream next(line.data(), static_cast<long>(line.size()));
   ReadToken(next, &main, kMainKeywordDelimiters, true);
   if (main == "*%KAVGroup") return ParseGroup(next, keyword, flags);
@@ -53,7 +77,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseGroup(PPDStream& stream,
   }
 
   std::string line, main;
-  if (!NextLine(&line) && line.empty()) return nullptr;
+  if (!NextLine(&line)) return nullptr;
   PPDStream next(line.data(), static_cast<long>(line.size()));
   ReadToken(next, &main, kMainKeywordDelimiters, true);
   if (main == "*%KAVJobNote")
@@ -84,7 +108,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseOpenUI(PPDStream& stream,
 VendorKeywordParser::Error VendorKeywordParser::ParseOpenUIKAV(const std::string& keyword) {
   Warn(PPDErr_OpenUIKAVParsing2, keyword);
   std::string line, main;
-  while (NextLine(&line) || !line.empty()) {
+  while (NextLine(&line)) {
     PPDStream ls(line.data(), static_cast<long>(line.size()));
     ReadToken(ls, &main, kMainKeywordDelimiters, true);
     if (main == "*CloseUIKAV") return nullptr;
@@ -104,8 +128,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   std::string line, piece;
   std::vector<char> code(kQuotesStringSizeLimit + 1);
   while (!closed) {
-    bool more = NextLine(&line);
-    if (!more && line.empty()) return Fail(PPDErr_PopupParsing, true, keyword);
+    if (!NextLine(&line)) return Fail(PPDErr_PopupParsing, true, keyword);
+    if (SkipQuotedValue(line, keyword)) continue;
     PPDStream ls(line.data(), static_cast<long>(line.size()));
     while (!ls.AtEnd()) {
       ReadToken(ls, &piece, kTranslationStringDelimiters, true);
@@ -141,7 +165,6 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
       haveDefault = true;
       defaultOption = option;
     }
-    if (!more && !closed) return Fail(PPDErr_PopupParsing, true, keyword);
   }
 
   if (!haveDefault) Warn(PPDErr_NoDefaultValueFlag, keyword);
@@ -171,8 +194,9 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
   std::string line, piece;
   std::vector<char> code(kQuotesStringSizeLimit + 1);
   while (!closed) {
-    bool more = NextLine(&line);
-    if (!more && line.empty()) break;  // the end of the file ends the block
+    // A block the document ends in is as broken as a bad choice.
+    if (!NextLine(&line)) return Fail(PPDErr_BooleanParsing, false, keyword);
+    if (SkipQuotedValue(line, keyword)) continue;
     PPDStream ls(line.data(), static_cast<long>(line.size()));
     while (!ls.AtEnd()) {
       ReadToken(ls, &piece, kTranslationStringDelimiters, true);
@@ -208,7 +232,6 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
         }
       }
     }
-    if (!more) break;
   }
   if (bad) return Fail(PPDErr_BooleanParsing, false, keyword);
   if (!haveDefault) Warn(PPDErr_NoDefaultValueFlag, keyword);

@@ -60,8 +60,20 @@ class VendorKeywordParser {
                      PPDXGroup* group);
 
  private:
-  // The next line of the file being parsed; false at its end.
+  // The next line of the file being parsed, skipping the empty line a CR LF
+  // line end leaves behind. False at the end of the document (GetLine's
+  // false result: the end of the data, an unterminated last line, a line
+  // over 255 bytes), and then `line` is empty: the line is not examined.
   bool NextLine(std::string* line);
+  // The same line without consuming it; TakePeekedLine consumes it.
+  bool PeekNextLine(std::string* line);
+  void TakePeekedLine();
+  // Inside an OpenUI block: when `line` is not one the block reads itself
+  // and opens a quoted value that goes on over the following lines, reads
+  // past that value and returns true.
+  bool SkipQuotedValue(const std::string& line, const std::string& keyword);
+  // A job note's default text from the PPD, as the model keeps it.
+  std::string DefaultText(const std::string& text) const;
   // Display text of a PPD translation.
   std::string Translate(const std::string& text) const;
   // The next non-empty token of a flag list; false at the end of the line.

@@ -24,11 +24,34 @@ bool StartsWith(const std::string& text, const char* prefix) {
 bool VendorKeywordParser::NextLine(std::string* line) {
   PPDFileStream* file = reader_.FileStream();
   line->clear();
-  if (!file) return false;
+  if (!file || file->EndReported()) return false;
   char buffer[kLineSizeLimit] = "";
   bool ok = file->GetLine(buffer);
-  *line = buffer;
+  if (ok && buffer[0] == '\0' && file->IsCRLFRemainder()) ok = file->GetLine(buffer);
+  // A false result ends the document: the line is not examined.
+  if (ok) *line = buffer;
   return ok;
+}
+
+bool VendorKeywordParser::PeekNextLine(std::string* line) {
+  PPDFileStream* file = reader_.FileStream();
+  line->clear();
+  if (!file || file->EndReported()) return false;
+  char buffer[kLineSizeLimit] = "";
+  bool ok = file->PeekLine(buffer);
+  if (ok && buffer[0] == '\0' && file->IsCRLFRemainder()) {
+    file->GetLine(buffer);  // what a CR LF leaves behind is no line of its own
+    ok = file->PeekLine(buffer);
+  }
+  if (ok) *line = buffer;
+  return ok;
+}
+
+void VendorKeywordParser::TakePeekedLine() {
+  if (PPDFileStream* file = reader_.FileStream()) {
+    char buffer[kLineSizeLimit];
+    file->GetLine(buffer);
+  }
 }
 
 std::string VendorKeywordParser::Translate(const std::string& text) const {

@@ -7,9 +7,9 @@
 #include "ppdx/ppd_objects/controls/ppdx_float_range_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "ppdx/ppd_objects/controls/ppdx_range_control.h"
+#include "ppdx/text_converter.h"
 #include "ppdx/vendor_keywords.h"
 #include "ppdx/vendor_tokens.h"
-#include "ppdx/ppd_file_stream.h"
 #include "ppdx/ppdx.h"
 
 namespace orlix {
@@ -26,6 +26,12 @@ int FirstRefusedFlag() {
 }
 
 }  // namespace
+
+std::string VendorKeywordParser::DefaultText(const std::string& text) const {
+  // The model keeps note texts in the system encoding (UTF-8); the PPD gives
+  // them in the encoding it declares.
+  return PPDTextToUTF8(text, reader_.LanguageEncoding());
+}
 
 VendorKeywordParser::Error VendorKeywordParser::ParseRange(PPDStream& stream,
                                                            const std::string& keyword,
@@ -96,15 +102,14 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream,
   std::string code, line, main;
   char quoted[kLineSizeLimit] = "";
   std::vector<char> buffer(kQuotesStringSizeLimit + 1);
-  bool more = NextLine(&line);
-  if (more || !line.empty()) {
+  if (NextLine(&line)) {
     PPDStream ls(line.data(), static_cast<long>(line.size()));
     ReadToken(ls, &main, kMainKeywordDelimiters, true);
     bool examine = true;
     if (StartsWith(main, "*%Default")) {
       reader_.GetQuotedString(ls, quoted, kLineSizeLimit);
-      initial = quoted;
-      examine = NextLine(&line) || !line.empty();
+      initial = DefaultText(quoted);
+      examine = NextLine(&line);
       ls = PPDStream(line.data(), static_cast<long>(line.size()));
       ReadToken(ls, &main, kMainKeywordDelimiters, true);
     }
@@ -140,30 +145,24 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream) 
     noteFlags |= 1u << index;
   }
 
-  // One following line is looked at; it is given back unless it is used.
+  // One following line is looked at; it stays unread unless it is used.
   std::optional<std::string> initial;
-  std::string code;
-  if (PPDFileStream* file = reader_.FileStream()) {
-    PPDStream saved = *file;
-    std::string line, main;
-    bool used = false;
-    if (NextLine(&line) || !line.empty()) {
-      PPDStream ls(line.data(), static_cast<long>(line.size()));
-      ReadToken(ls, &main, kMainKeywordDelimiters, true);
-      if (StartsWith(main, "*%Default")) {
-        std::string text;
-        NextFlagToken(ls, &text);
-        initial = text;
-        used = true;
-      } else if (main.size() > 2 && StartsWith(main, "*%") &&
-                 main.compare(2, std::string::npos, keyword, 1) == 0) {
-        std::vector<char> buffer(kQuotesStringSizeLimit + 1);
-        long length = reader_.GetPostscriptString(ls, buffer.data(), kQuotesStringSizeLimit);
-        code.assign(buffer.data(), length > 0 ? length : 0);
-        used = true;
-      }
+  std::string code, line, main;
+  if (PeekNextLine(&line)) {
+    PPDStream ls(line.data(), static_cast<long>(line.size()));
+    ReadToken(ls, &main, kMainKeywordDelimiters, true);
+    if (StartsWith(main, "*%Default")) {
+      TakePeekedLine();
+      std::string text;
+      NextFlagToken(ls, &text);
+      initial = DefaultText(text);
+    } else if (main.size() > 2 && StartsWith(main, "*%") &&
+               main.compare(2, std::string::npos, keyword, 1) == 0) {
+      TakePeekedLine();  // before the code's own lines are read
+      std::vector<char> buffer(kQuotesStringSizeLimit + 1);
+      long length = reader_.GetPostscriptString(ls, buffer.data(), kQuotesStringSizeLimit);
+      code.assign(buffer.data(), length > 0 ? length : 0);
     }
-    if (!used) static_cast<PPDStream&>(*file) = saved;
   }
 
   auto note = std::make_unique<PPDXJobNote>(

@@ -70,11 +70,12 @@ std::string Numbered(const char* format, int number) {
   return prefix;
 }
 
-bool ReadKind(const OverrideKind& kind, std::wstring_view document, CUtil::OverrideMap& map) {
+bool ReadKind(const OverrideKind& kind, std::wstring_view document, CUtil::OverrideMap& map,
+              const orlix::SecretKeys* known) {
   std::optional<Range> category = FindNode(kCategoryStart, kCategoryEnd, document);
   if (!category) return !map.empty();
   std::wstring_view text = document.substr(category->begin, category->end - category->begin);
-  std::vector<orlix::TextSpan> secrets = orlix::FindSecretValues(text);
+  std::vector<orlix::TextSpan> secrets = orlix::FindSecretValues(text, known);
   auto masked = [&](std::size_t begin, std::size_t end) {
     return orlix::MaskSecretValues(text, begin, end, secrets);
   };
@@ -100,9 +101,8 @@ bool ReadKind(const OverrideKind& kind, std::wstring_view document, CUtil::Overr
     if (!key || !value) continue;
 
     orlix::WriteDiagnostic(Numbered(kind.key_diagnostic, entry) + orlix::WideToUtf8(*key) + "\n");
-    std::string shown = orlix::IsSecretOverrideKey(*key)
-                            ? "(length " + std::to_string(value->size()) + ")"
-                            : orlix::WideToUtf8(*value);
+    std::string shown = orlix::IsSecretOverrideKey(*key, known) ? orlix::MaskedSecret(value->size())
+                                                                 : orlix::WideToUtf8(*value);
     orlix::WriteDiagnostic(Numbered(kind.value_diagnostic, entry) + shown + "\n");
     ++entry;
     map.emplace(std::wstring(*key), std::wstring(*value));  // an existing key keeps its value
@@ -112,16 +112,19 @@ bool ReadKind(const OverrideKind& kind, std::wstring_view document, CUtil::Overr
 
 }  // namespace
 
-bool CUtil::GetControlKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map) {
-  return ReadKind(kControls, document, map);
+bool CUtil::GetControlKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map,
+                                         const orlix::SecretKeys* secrets) {
+  return ReadKind(kControls, document, map, secrets);
 }
 
-bool CUtil::GetLockedKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map) {
-  return ReadKind(kLocked, document, map);
+bool CUtil::GetLockedKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map,
+                                         const orlix::SecretKeys* secrets) {
+  return ReadKind(kLocked, document, map, secrets);
 }
 
-bool CUtil::GetHiddenKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map) {
-  return ReadKind(kHidden, document, map);
+bool CUtil::GetHiddenKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map,
+                                         const orlix::SecretKeys* secrets) {
+  return ReadKind(kHidden, document, map, secrets);
 }
 
 bool CUtil::GetNodeDataFromXMLData(std::wstring_view start, std::wstring_view end,

@@ -12,17 +12,23 @@
 #include <string>
 #include <string_view>
 
+#include "util/secret_keys.h"
+
 class CUtil {
  public:
   // Ordered by key, character by character; the first entry for a key wins.
   using OverrideMap = std::map<std::wstring, std::wstring>;
 
   // Each reads one kind of entry from `document` into `map` and writes the
-  // reader's diagnostic lines to standard error. True when `map` holds at
-  // least one entry afterwards.
-  static bool GetControlKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map);
-  static bool GetLockedKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map);
-  static bool GetHiddenKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map);
+  // reader's diagnostic lines to standard error, with the values of secret
+  // keys masked (secret by name, or among `secrets`: what the model knows,
+  // when given). True when `map` holds at least one entry afterwards.
+  static bool GetControlKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map,
+                                             const orlix::SecretKeys* secrets = nullptr);
+  static bool GetLockedKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map,
+                                            const orlix::SecretKeys* secrets = nullptr);
+  static bool GetHiddenKeyValFromDMTXmlData(std::wstring_view document, OverrideMap& map,
+                                            const orlix::SecretKeys* secrets = nullptr);
 
   // From the first `start` (included) to the first `end` after it
   // (excluded). False when either is missing.

@@ -32,9 +32,9 @@ SDMKeyValueList* BuildList(orlix::SDMAllocHandle handle, const CUtil::OverrideMa
 
 bool GetDMTOverridesToSDM(const wchar_t* document, orlix::SDMAllocHandle handle,
                           SDMKeyValueList** controls, SDMKeyValueList** locked,
-                          SDMKeyValueList** hidden) {
+                          SDMKeyValueList** hidden, const orlix::SecretKeys* secrets) {
   std::wstring_view text = document != nullptr ? std::wstring_view(document) : std::wstring_view();
-  using Reader = bool (*)(std::wstring_view, CUtil::OverrideMap&);
+  using Reader = bool (*)(std::wstring_view, CUtil::OverrideMap&, const orlix::SecretKeys*);
   const struct {
     Reader read;
     SDMKeyValueList** out;
@@ -45,7 +45,7 @@ bool GetDMTOverridesToSDM(const wchar_t* document, orlix::SDMAllocHandle handle,
   bool ok = true;
   for (const auto& kind : kinds) {
     CUtil::OverrideMap map;
-    if (!kind.read(text, map)) continue;
+    if (!kind.read(text, map, secrets)) continue;
     if (kind.out == nullptr) {
       ok = false;
       continue;

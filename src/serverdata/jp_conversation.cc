@@ -93,7 +93,7 @@ void GiveJobSettings(const JPModuleEntryPoints& module, SDMKeyValueList* setting
   SDMKeyValueList* controls = nullptr;
   SDMKeyValueList* locked = nullptr;
   SDMKeyValueList* hidden = nullptr;
-  if (GetDMTOverridesToSDM(wide.c_str(), &allocator, &controls, &locked, &hidden)) {
+  if (GetDMTOverridesToSDM(wide.c_str(), &allocator, &controls, &locked, &hidden, &link->secretKeys)) {
     if (settings != nullptr && settings->count > 0) module.setJobKeyValues(g_session, settings);
     if (locked != nullptr && locked->count > 0) module.setJobReadOnlyKeys(g_session, locked);
     if (hidden != nullptr && hidden->count > 0) module.setJobVeiledKeys(g_session, hidden);

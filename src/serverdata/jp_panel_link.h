@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "util/secret_keys.h"
+
 struct SharedMemoryList;
 
 namespace orlix {
@@ -20,6 +22,10 @@ struct JPPanelLink {
   std::function<std::optional<std::string>()> overrideDocument;
   // The window title (UTF-8); "Printing Preferences" when unset.
   std::string windowTitle;
+  // The keys the panel's model knows as secret (its secret job notes), whose
+  // values the override document's diagnostics mask besides those secret by
+  // name (orlix::ModelSecretKeys).
+  orlix::SecretKeys secretKeys;
 };
 
 // Installs `link` (not owned; null removes it); returns the previous one.

@@ -144,6 +144,17 @@ TEST_F(TicketCommandTest, SummaryShowsChoicesVerdictsAndSites) {
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 
+// Secret notes show the count of their characters, never their text, in
+// the chosen options and in the fragments that carry them.
+TEST_F(TicketCommandTest, SummaryMasksSecrets) {
+  RunResult r = Run(kSample + " --summary --keys " + kKeys + " -o VXDSPassword=hunter22 -o VXSecurePIN=4711");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("hunter22"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("4711"), std::string::npos) << r.out;
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  *VXDSPassword ")), "*VXDSPassword (8 characters)");
+  EXPECT_EQ(Words(LineStartingWith(r.out, "  *VXSecurePIN ")), "*VXSecurePIN (4 characters)");
+}
+
 TEST_F(TicketCommandTest, SummaryAndJsonExcludeEachOther) {
   RunResult r = Run(kSample + " --summary --json");
   EXPECT_EQ(r.status, 2);

@@ -157,6 +157,31 @@ TEST_F(OrlixCorpusTest, LeakFoundInABatchIsTracedToItsFile) {
   EXPECT_EQ(LastLine(run.output), "38 passed, 2 failed");
 }
 
+// The comparison engine checks our model of each file's vendor form against
+// libcups and its CR LF and lone CR copies against the LF one; differences
+// made on purpose are named rules, counted in the summary.
+TEST_F(OrlixCorpusTest, CompareEngineProvesTheModelAndCountsRules) {
+  const std::string blocks =
+      "*OpenUI *PageSize/Page Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+      "*DefaultPageSize: A4\n*PageSize Letter/Letter: \"<</PageSize [612 792]>>setpagedevice\"\n"
+      "*PageSize A4/A4: \"<</PageSize\n[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+      "*OpenUI *Duplex/Two-sided: PickOne\n*DefaultDuplex: None\n"
+      "*?Duplex: \"\n*Duplex Bogus\nsave currentpagedevice /Duplex get = restore\n\"\n*End\n"
+      "*Duplex None/Off: \"<</Duplex false>>setpagedevice\"\n"
+      "*Duplex DuplexNoTumble/On: \"<</Duplex true>>setpagedevice\"\n*CloseUI: *Duplex\n"
+      "*OpenUI *Collate/Collate: Boolean\n*DefaultCollate: True\n*Collate True/On: \"1\"\n"
+      "*Collate False/Off: \"0\"\n*CloseUI: *Collate\n";
+  std::vector<std::string> files = {
+      Write("same.ppd", blocks),
+      Write("rule.ppd", blocks + "*OpenUI *Tray: PickOne\n*DefaultTray: A\n*Tray A/A: \"\"\n*CloseUI: *Tray\n")};
+  RunResult run = Run(files, "--engine compare --no-leak-check");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.verdicts["same.ppd"], "compared 3 options");
+  EXPECT_EQ(run.verdicts["rule.ppd"], "rule openui-without-translation");
+  EXPECT_NE(run.output.find("corpus: 1 files with the same model as libcups'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("corpus: rule openui-without-translation: 1 files"), std::string::npos) << run.output;
+}
+
 TEST_F(OrlixCorpusTest, UsageErrorsExitWithTwo) {
   for (const char* args :
        {"", "--jobs 0 x.ppd", "--engine nosuch x.ppd", "--list /nonexistent/list"}) {

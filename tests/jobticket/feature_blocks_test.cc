@@ -24,6 +24,9 @@ TEST(FeatureBlocksTest, FixedTexts) {
 
 TEST(FeatureBlocksTest, FilledTemplates) {
   EXPECT_EQ(SourceAppTypeBlock("TextEdit"), "%%BeginFeature: *VXSourceAppType TEXTEDIT\n\n%%EndFeature\n");
+  // By character, not by byte; bytes that are not UTF-8 stay as they are.
+  EXPECT_EQ(SourceAppTypeBlock("caf\xC3\xA9 \xC3\xB1\xFF"),
+            "%%BeginFeature: *VXSourceAppType CAF\xC3\x89 \xC3\x91\xFF\n\n%%EndFeature\n");
   EXPECT_EQ(FeatureLine("*VXPCMID", "12"), "%%BeginFeature: *VXPCMID 12\n%%EndFeature\n");
   EXPECT_EQ(DynamicOptionBlock("*VXSimulation", "a", "*VXSimulation", "b"),
             "%%BeginFeature: *VXSimulation a\n /ZKXsetDynamicOption where\n"

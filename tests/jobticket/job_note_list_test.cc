@@ -10,6 +10,7 @@
 #include "crypto/key_config.h"
 #include "jobticket/job_note_cipher.h"
 #include "jobticket/print_model_support.h"
+#include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "util/log.h"
 
@@ -63,6 +64,32 @@ TEST_F(JobNoteListTest, NamedNoteAddsItsCommentThenItsCode) {
                                           {kSiteFeature, code1},
                                           {kSiteFeature, CodeOf("*Notes9")}};
   EXPECT_EQ(ticket, expected);
+}
+
+// Paths go to the server as UTF-8 from version 3 on, except while the popup
+// job notes are marked as not UTF-8 and popup notes are about (or not yet
+// set up).
+TEST_F(JobNoteListTest, MailboxPathBecomesUtf8UnlessPopupNotesSayOtherwise) {
+  struct Case {
+    bool not_utf8, popup_note, initialized;
+    bool converted;
+  } cases[] = {
+      {false, false, true, true},  {false, true, false, true}, {true, false, true, true},
+      {true, true, true, false},   {true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Parse(PrintPPD(Special("*VXUTF8_Version", "3") + Note("*VXMailboxName", "64")));
+    NoteOf("*VXMailboxName")->SetNotes("Caf\xE9");  // Latin-1, as the PPD declares
+    PopupJobNoteState& popup = PopupJobNotes();
+    const PopupJobNoteState saved = popup;
+    popup.notUTF8 = c.not_utf8;
+    popup.popupNoteExists = c.popup_note;
+    popup.initialized = c.initialized;
+    KAVJobNoteList list(model_.get(), true);
+    popup = saved;
+    EXPECT_STREQ(NoteOf("*VXMailboxName")->GetNotes(), c.converted ? "Caf\xC3\xA9" : "Caf\xE9")
+        << c.not_utf8 << c.popup_note << c.initialized;
+  }
 }
 
 TEST_F(JobNoteListTest, PasswordWithoutUserNameAddsTheBareTag) {

@@ -284,6 +284,23 @@ TEST_F(OutPostscriptDataTest, FileDestinationSendsTheMailboxPath) {
             (std::vector<SentCommand>{{"Command_PSVXDestination", "/Library/Caches/KAV/box1"}}));
 }
 
+// Job-note text from a Latin-1 PPD reaches the ticket and the mailbox path
+// as the same characters in UTF-8, and the model keeps it undamaged.
+TEST_F(OutPostscriptDataTest, Latin1JobNoteTextReachesTicketAndMailboxPath) {
+  Parse(PrintPPD(Special("*VXUTF8_Version", "3") +
+                 Popup("*VXDestination", "File", {"Printer/Printer: \"\"", "File/File: \"\""}) +
+                 Note("*VXMailboxName", "64") + "*%Default: Caf\xE9\n" + Note("*Notes1", "64|UTF8") +
+                 "*%Default: Caf\xE9\n"));
+  std::vector<TicketFragment> fragments = Run();
+  const std::string cafe = "Caf\xC3\xA9";
+  EXPECT_EQ(At(fragments, kSiteDestinationPath), std::vector<std::string>{"Library/Caches/KAV/" + cafe});
+  EXPECT_EQ(host_.SentCommands(),
+            (std::vector<SentCommand>{{"Command_PSVXDestination", "/Library/Caches/KAV/" + cafe}}));
+  EXPECT_EQ(At(fragments, kSiteJobNoteComment), std::vector<std::string>{"%%KAVCustom1: " + cafe + "\n"});
+  for (const char* keyword : {"*VXMailboxName", "*Notes1"})
+    EXPECT_EQ(static_cast<PPDXJobNote*>(Control(keyword))->GetNotes(), cafe) << keyword;
+}
+
 TEST_F(OutPostscriptDataTest, MailboxNamesThatLeaveTheFolderAreRefused) {
   Parse(PrintPPD(Popup("*VXDestination", "File", {"File/File: \"\""}) + Note("*VXMailboxName", "64")));
   ScopedLogCapture log;

@@ -247,11 +247,14 @@ TEST_F(ModelPersistenceTest, RebuildNamesThePPDButDoesNotReadIt) {
   EXPECT_TRUE(rebuilt->IsValidPPD());
   EXPECT_EQ(rebuilt->GetPPDFileName(), "queue.ppd");
   EXPECT_EQ(Describe(*rebuilt), Describe(*parsed));
-  // With an allowed-name list the file must be there to be checked.
+  // With an allowed-name list the file must be there to be checked. A name
+  // that does not match only clears the valid-printer-name flag: the whole
+  // model is still rebuilt.
   PCFileNameList names = {"ORX7500.PPD"};
   KAVPPD checked(saved, nullptr, &names);
   EXPECT_FALSE(checked.IsValidPrinterName());
-  EXPECT_FALSE(checked.IsValidPPD());
+  EXPECT_TRUE(checked.IsValidPPD());
+  EXPECT_EQ(Describe(checked), Describe(*parsed));
 }
 
 TEST_F(ModelPersistenceTest, ItemsUseTheDocumentedTagsIdsAndOrder) {
@@ -385,6 +388,24 @@ TEST_F(ModelPersistenceTest, RestoreStopsAtTheFirstValueItCannotRead) {
   EXPECT_FALSE(target->Restore(saved));
   EXPECT_EQ(target->GetControls()->Find("*A")->CopyCurrentControlValueString(), "True");
   EXPECT_EQ(target->GetControls()->Find("*C")->CopyCurrentControlValueString(), "Three");
+}
+
+TEST_F(ModelPersistenceTest, RestoreGoesOnPastACustomPageSizeWithoutSavedItems) {
+  // The custom page size comes first, a range after it.
+  const std::string text = orlix::testing::WithHeader(
+      "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n" + kStructure +
+      "*%ParamCustomPrintSize Width: 1 points 72 1000\n"
+      "*%KAVFlags *B: Dynamic\n*%KAVGroup *B: R\n*%KAVRange *B/B: (1;99;1;5) \"<*B> b\"\n");
+  std::unique_ptr<KAVPPD> edited = Parse(text);
+  ASSERT_EQ(edited->GetControls()->All().size(), 2u);
+  edited->GetControls()->Find("*B")->SetCurrentControlWithCFString("42");
+  Settings saved;
+  ASSERT_TRUE(edited->Save(saved));
+  for (unsigned tag : {kCustomPageWidth, kCustomPageHeight}) saved.Remove(tag, kFirstControlId);
+
+  std::unique_ptr<KAVPPD> target = Parse(text);
+  EXPECT_TRUE(target->Restore(saved));
+  EXPECT_EQ(target->GetControls()->Find("*B")->CopyCurrentControlValueString(), "42");
 }
 
 TEST_F(ModelPersistenceTest, SecretJobNotesAreSavedOnlyEncrypted) {

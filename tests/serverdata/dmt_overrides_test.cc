@@ -100,20 +100,53 @@ TEST(DmtReaders, SecretValuesAreNeverWrittenInTheClear) {
   const std::string& text = capture.text();
   EXPECT_EQ(text.find("4711"), std::string::npos) << text;
   EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
-  EXPECT_NE(text.find("DMT Control Value0 =(length 4)\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("DMT Control Value1 =(length 7)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("DMT Control Value0 =(4 characters)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("DMT Control Value1 =(7 characters)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("DMT Control Value2 =Wide\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("default=\"(length 4)\""), std::string::npos) << text;
+  EXPECT_NE(text.find("default=\"(4 characters)\""), std::string::npos) << text;
 }
 
-TEST(DmtSecrets, KeysThatNameAPasswordOrPin) {
-  for (const wchar_t* key : {L"UserPassword", L"PASSWD", L"passcode", L"JobPIN", L"PinCode", L"Pin",
-                             L"VX_PIN_Entry", L"UserPin"}) {
-    EXPECT_TRUE(orlix::IsSecretOverrideKey(key)) << orlix::WideToUtf8(key);
+// Which keys are secret: by name, and by what the model knows (its secret
+// job notes), with or without the leading '*'.
+TEST(DmtSecrets, MaskingTable) {
+  orlix::SecretKeys model;
+  model.Add("*VXAccountCode");  // a job note whose flags make it secret
+  struct Case {
+    const wchar_t* key;
+    bool by_name;
+    bool with_model;
+  } cases[] = {
+      {L"UserPassword", true, true}, {L"PASSWD", true, true},       {L"passcode", true, true},
+      {L"Passphrase", true, true},   {L"JobPIN", true, true},       {L"PinCode", true, true},
+      {L"Pin", true, true},          {L"VX_PIN_Entry", true, true}, {L"UserPin", true, true},
+      {L"VXUserAuthPwd", true, true}, {L"Resume", true, true},      {L"VXDSPassword", true, true},
+      {L"VXAccountCode", false, true},
+      {L"Mapping", false, false},    {L"Spinner", false, false},    {L"Pinning", false, false},
+      {L"ClippingPath", false, false}, {L"VXDuplex", false, false}, {L"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(orlix::IsSecretOverrideKey(c.key), c.by_name) << orlix::WideToUtf8(c.key);
+    EXPECT_EQ(orlix::IsSecretOverrideKey(c.key, &model), c.with_model) << orlix::WideToUtf8(c.key);
   }
-  for (const wchar_t* key : {L"Mapping", L"Spinner", L"Pinning", L"ClippingPath", L"VXDuplex", L""}) {
-    EXPECT_FALSE(orlix::IsSecretOverrideKey(key)) << orlix::WideToUtf8(key);
-  }
+  EXPECT_EQ(orlix::MaskedSecretOf("caf\xC3\xA9"), "(4 characters)");
+  EXPECT_EQ(orlix::MaskedSecret(1), "(1 character)");
+}
+
+TEST(DmtReaders, KeysTheModelKnowsAsSecretAreMasked) {
+  const wchar_t document[] =
+      L"<Category name=\"UI-Modification\">\n<Controls>\n"
+      L"<KAVPPD key=\"VXUserAuthPwd\" default=\"s3cret\"/>\n"
+      L"<KAVPPD key=\"VXAccountCode\" default=\"99887\"/>\n"
+      L"</Controls>\n</Category>";
+  orlix::SecretKeys model;
+  model.Add("*VXAccountCode");
+  ScopedDiagnosticCapture capture;
+  Map map;
+  ASSERT_TRUE(CUtil::GetControlKeyValFromDMTXmlData(document, map, &model));
+  const std::string& text = capture.text();
+  EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+  EXPECT_EQ(text.find("99887"), std::string::npos) << text;
+  EXPECT_NE(text.find("DMT Control Value1 =(5 characters)\n"), std::string::npos) << text;
 }
 
 TEST(CUtilScanning, NodeKeyValueAndLine) {

@@ -40,7 +40,10 @@ constexpr char kUsage[] =
     "                     paths are taken from FILE's folder\n"
     "  --jobs N           worker processes (default: the number of CPUs)\n"
     "  --timeout SECONDS  time limit for one file (default 60)\n"
-    "  --engine NAME      'orlix' (default); 'libcups', for comparison; or\n"
+    "  --engine NAME      'orlix' (default); 'libcups', for speed; 'compare',\n"
+    "                     our model of each file's vendor form against libcups'\n"
+    "                     and against its CR LF and lone CR copies (a file\n"
+    "                     that differs other than by a named rule fails); or\n"
     "                     'faults', a stand-in that fails as each file asks\n"
     "                     (\"fault: X\", X one of crash, leak, overflow, hang,\n"
     "                     stderr, invalid, misreport), to show that every kind\n"
@@ -78,6 +81,16 @@ bool ReadList(const std::string& list, std::vector<std::string>& paths) {
     paths.push_back(line[0] == '/' ? line : folder + line);
   }
   return true;
+}
+
+// The rules a comparison report names ("rule NAME" lines).
+std::vector<std::string> RuleNames(const std::string& report) {
+  std::vector<std::string> names;
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("rule ", 0) == 0) names.push_back(line.substr(5));
+  return names;
 }
 
 // The names of the errors a check report records, once each.
@@ -126,6 +139,8 @@ void PrintSummary(const std::vector<std::string>& paths, const std::vector<FileR
                   const PoolOptions& options, double wall_seconds) {
   std::map<Verdict, std::size_t> verdicts;
   std::map<std::string, std::size_t> errors;
+  std::map<std::string, std::size_t> rules;
+  std::size_t identical = 0;
   std::vector<std::size_t> order(paths.size());
   double parse_seconds = 0;
   long long bytes = 0;
@@ -135,6 +150,9 @@ void PrintSummary(const std::vector<std::string>& paths, const std::vector<FileR
     ++verdicts[r.verdict];
     parse_seconds += r.seconds;
     for (const std::string& name : ErrorNames(r.report)) ++errors[name];
+    const std::vector<std::string> named = RuleNames(r.report);
+    for (const std::string& name : named) ++rules[name];
+    if (options.engine == Engine::kCompare && orlix::corpus::Passed(r.verdict) && named.empty()) ++identical;
     if (orlix::corpus::Passed(r.verdict) && !r.detail.empty()) ++with_stderr;
     struct stat info;
     if (::stat(paths[i].c_str(), &info) == 0) bytes += info.st_size;
@@ -158,6 +176,7 @@ void PrintSummary(const std::vector<std::string>& paths, const std::vector<FileR
       paths.size(), static_cast<double>(bytes) / 1e6, wall_seconds, options.jobs,
       options.engine == Engine::kOrlix     ? "our"
       : options.engine == Engine::kLibcups ? "libcups"
+      : options.engine == Engine::kCompare ? "comparing our"
                                            : "stand-in",
       options.leak_check && orlix::corpus::LeakCheckAvailable() ? ", leak checks" : "",
       parse_seconds, parse_seconds > 0 ? static_cast<double>(bytes) / 1e6 / parse_seconds : 0.0);
@@ -169,6 +188,11 @@ void PrintSummary(const std::vector<std::string>& paths, const std::vector<FileR
     std::printf("corpus: %zu files wrote to stderr while parsing (see the report)\n", with_stderr);
   for (auto& [name, count] : errors)
     std::printf("corpus: %s reported by %zu files\n", name.c_str(), count);
+  if (options.engine == Engine::kCompare) {
+    std::printf("corpus: %zu files with the same model as libcups' (no rule needed)\n", identical);
+    for (auto& [name, count] : rules)
+      std::printf("corpus: rule %s: %zu files\n", name.c_str(), count);
+  }
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return results[a].seconds > results[b].seconds; });
   for (std::size_t i = 0; i < std::min<std::size_t>(3, order.size()); ++i) {
@@ -213,10 +237,12 @@ int main(int argc, char** argv) {
         options.engine = Engine::kOrlix;
       } else if (name && !std::strcmp(name, "libcups")) {
         options.engine = Engine::kLibcups;
+      } else if (name && !std::strcmp(name, "compare")) {
+        options.engine = Engine::kCompare;
       } else if (name && !std::strcmp(name, "faults")) {
         options.engine = Engine::kFaults;
       } else {
-        return UsageError("option '--engine' needs 'orlix', 'libcups' or 'faults'");
+        return UsageError("option '--engine' needs 'orlix', 'libcups', 'compare' or 'faults'");
       }
     } else if (arg == "--no-leak-check") {
       options.leak_check = false;

@@ -19,11 +19,16 @@ struct ParseOutcome {
   std::string misreport;
 };
 
-enum class Engine { kOrlix, kLibcups, kFaults };
+enum class Engine { kOrlix, kLibcups, kFaults, kCompare };
 
 // Parses the file at `path` completely and releases everything it built.
 ParseOutcome ParseWithOrlix(const std::string& path);
 ParseOutcome ParseWithLibcups(const std::string& path);
+// Our model of the file's vendor form against libcups' reading of it, and
+// against our own parse of the same copy with CR LF and lone CR line ends.
+// The report names each rule by which the file differs on purpose ("rule
+// NAME" lines); any other difference is a misreport.
+ParseOutcome CompareWithLibcups(const std::string& path);
 // Reads the file and does what its text asks: "fault: crash", "fault: leak",
 // "fault: overflow" (a heap read past the end), "fault: hang", "fault: stderr"
 // (writes a line there and passes), "fault: invalid", "fault: misreport";
@@ -38,6 +43,8 @@ inline ParseOutcome Parse(Engine engine, const std::string& path) {
       return ParseWithLibcups(path);
     case Engine::kFaults:
       return ParseWithFaults(path);
+    case Engine::kCompare:
+      return CompareWithLibcups(path);
   }
   return {};
 }

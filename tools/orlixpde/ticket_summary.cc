@@ -8,7 +8,9 @@
 #include "jobticket/injection_site.h"
 #include "jobticket/kav_watermark.h"
 #include "model_support.h"
+#include "ppdx/model_secrets.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/kav_ppd.h"
 
 namespace orlixpde {
@@ -38,6 +40,54 @@ const char* Verdict(KAVPPD& ppd, PPDXControl* control) {
   return ppd.IsKVConstrained(control->Keyword(), value->c_str()) ? "constrained" : "allowed";
 }
 
+// A secret control's value, as the summary must never show it.
+struct Secret {
+  std::string keyword;
+  std::string value;  // the text
+  std::string hex;    // the text as the job's hexadecimal string carries it
+};
+
+std::vector<Secret> SecretsOf(KAVPPD& ppd) {
+  std::vector<Secret> secrets;
+  for (PPDXControl* control : ppd.GetControls()->All()) {
+    if (!orlix::IsSecretControl(control) || control->Keyword() == nullptr) continue;
+    std::optional<std::string> value = control->CopyCurrentControlValueString();
+    if (!value || value->empty()) continue;
+    std::string hex;
+    for (unsigned char c : *value) {
+      hex += "0123456789ABCDEF"[c >> 4];
+      hex += "0123456789ABCDEF"[c & 15];
+    }
+    secrets.push_back({control->Keyword(), *value, hex});
+  }
+  return secrets;
+}
+
+// The line with every secret value in it (as text or as hexadecimal string)
+// replaced by the count of its characters.
+std::string Masked(std::string line, const std::vector<Secret>& secrets) {
+  for (const Secret& secret : secrets) {
+    for (const std::string* form : {&secret.value, &secret.hex}) {
+      const std::string mask = orlix::MaskedSecretOf(secret.value);
+      for (std::size_t at = line.find(*form); at != std::string::npos; at = line.find(*form, at + mask.size()))
+        line.replace(at, form->size(), mask);
+    }
+  }
+  return line;
+}
+
+// Whether a fragment carries a secret: a feature block of a secret control,
+// or a job-note comment line.
+bool CarriesSecret(const orlix::TicketFragment& fragment, const std::vector<Secret>& secrets) {
+  if (fragment.site == kSiteJobNoteComment) return true;
+  const std::string head = "%%BeginFeature: ";
+  if (fragment.data.rfind(head, 0) != 0) return false;
+  const std::string keyword = fragment.data.substr(head.size(), fragment.data.find_first_of(" \n", head.size()) - head.size());
+  for (const Secret& secret : secrets)
+    if (secret.keyword == keyword) return true;
+  return false;
+}
+
 }  // namespace
 
 void PrintTicketSummary(KAVPPD& ppd, const TicketSummaryInput& input, const orlix::PrintedTicket& ticket,
@@ -53,7 +103,9 @@ void PrintTicketSummary(KAVPPD& ppd, const TicketSummaryInput& input, const orli
     std::optional<std::string> value = control->CopyCurrentControlValueString();
     const char* verdict = Verdict(ppd, control);
     if (std::string(verdict) == "constrained") ++constrained;
-    std::printf("  %-24s %-28s %s\n", control->Keyword(), value ? value->c_str() : "", verdict);
+    std::string shown = value ? *value : "";
+    if (orlix::IsSecretControl(control) && !shown.empty()) shown = orlix::MaskedSecretOf(shown);
+    std::printf("  %-24s %-28s %s\n", control->Keyword(), shown.c_str(), verdict);
   }
   if (input.watermark != nullptr)
     std::printf("  %-24s \"%s\"\n", "watermark", KAVWatermark(input.watermark).text().c_str());
@@ -65,6 +117,7 @@ void PrintTicketSummary(KAVPPD& ppd, const TicketSummaryInput& input, const orli
                 constrained == 1 ? " is" : "s are", constrained == 1 ? "it" : "them");
   }
 
+  const std::vector<Secret> secrets = SecretsOf(ppd);
   std::map<int, std::vector<const orlix::TicketFragment*>> bySite;
   for (const orlix::TicketFragment& fragment : ticket.fragments) bySite[fragment.site].push_back(&fragment);
   std::printf("Job ticket: %zu fragments\n", ticket.fragments.size());
@@ -88,6 +141,8 @@ void PrintTicketSummary(KAVPPD& ppd, const TicketSummaryInput& input, const orli
     for (const orlix::TicketFragment* fragment : fragments) {
       std::vector<std::string> lines = Lines(fragment->data);
       if (lines.empty()) continue;
+      if (CarriesSecret(*fragment, secrets))
+        for (std::string& line : lines) line = Masked(line, secrets);
       for (int i = 0; i < static_cast<int>(lines.size()) && i < kShownLines; ++i)
         std::printf("    %s %s\n", i == 0 ? "-" : " ", lines[i].c_str());
       if (lines.size() > kShownLines)

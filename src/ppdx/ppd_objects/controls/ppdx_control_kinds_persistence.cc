@@ -266,10 +266,13 @@ bool PPDXCustomPageSizeControl::Save(Settings& settings, int id) const {
 }
 
 bool PPDXCustomPageSizeControl::Restore(Settings& settings, int id) {
+  // The custom size has no value that must come back: without saved items
+  // nothing changes, and the controls after it still restore.
   std::optional<double> width = ReadDouble(settings, kCustomPageWidth, id);
   std::optional<double> height = ReadDouble(settings, kCustomPageHeight, id);
-  if (!width || !height) return false;
-  width_ = ToFloat(*width);
-  height_ = ToFloat(*height);
+  if (width && height) {
+    width_ = ToFloat(*width);
+    height_ = ToFloat(*height);
+  }
   return true;
 }

@@ -51,6 +51,9 @@ class PPDXJobNote : public PPDXControl {
   bool Save(Settings& settings, int id) const override;
   bool Restore(Settings& settings, int id) override;
   bool HoldsSecret() const;
+  // The PPD's *LanguageEncoding name, which texts that did not come in as
+  // UTF-8 are read in; empty when unknown.
+  const char* LanguageEncoding() const { return languageEncoding_.c_str(); }
 
   // Table index (0 to 25) of a flag token, or -1. With `digits` allowed, a
   // "MinLength" token may carry one or two digits; `minLength` receives
