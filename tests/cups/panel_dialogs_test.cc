@@ -76,6 +76,11 @@ TEST_F(PanelDialogsTest, JobNotesAskedAtPrintTime) {
   const bool has_user = received.find("616C696365") != std::string::npos ||
                         received.find("616c696365") != std::string::npos;
   EXPECT_TRUE(has_user) << received.substr(0, 2000);
+
+  // The user's accounting switches are remembered with the queue: turn the
+  // prompt off again for the prints that follow.
+  EXPECT_EQ(Print({"-o", "VXDisplayJobTracking=False"}, &output, &received), 0) << output;
+  EXPECT_EQ(Print({}, &output, &received), 0) << output;
 }
 
 }  // namespace
