@@ -194,8 +194,9 @@ namespace orlix {
 using HelpBookOpener = int (*)(const std::string& book);
 void SetHelpBookOpener(HelpBookOpener opener);
 
-// The folder of the connection-error file and the timeout override.
-inline constexpr const char kDefaultConnectionErrorFolder[] = "/Library/Caches/KAV/";
-const std::string& ConnectionErrorFolder();
+// The folder of the connection-error file and the timeout override: the
+// driver's cache folder unless set (empty restores that default).
+inline constexpr const char kDefaultConnectionErrorFolder[] = "";
+std::string ConnectionErrorFolder();
 void SetConnectionErrorFolder(std::string folder);
 }  // namespace orlix

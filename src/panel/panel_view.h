@@ -146,10 +146,10 @@ struct CustomizationDialogData {
 
 struct PopupJobNoteRow {
   std::string label;  // the note's display name
-  std::string keyword;  // the note's keyword, with its "*"
   std::string text;   // shown in the secure field for password notes
   bool secure = false;
   int max_length = 0;  // the note's maximum number of characters
+  std::string keyword;  // the note's keyword, with its "*"
 };
 
 struct PopupJobNotesLayout {

@@ -17,15 +17,18 @@
 #include "panel/ui_panel.h"
 #include "ppdx/kav_ppd.h"
 #include "serverdata/ppd_msg_hdlr.h"
+#include "util/queue_folders.h"
 
 namespace orlix {
 namespace {
 std::string& ConnectionFolderSetting() {
-  static std::string folder = kDefaultConnectionErrorFolder;
+  static std::string folder;
   return folder;
 }
 }  // namespace
-const std::string& ConnectionErrorFolder() { return ConnectionFolderSetting(); }
+std::string ConnectionErrorFolder() {
+  return ConnectionFolderSetting().empty() ? DriverQueueFolders().cache : ConnectionFolderSetting();
+}
 void SetConnectionErrorFolder(std::string folder) { ConnectionFolderSetting() = std::move(folder); }
 }  // namespace orlix
 
@@ -60,9 +63,15 @@ void OrlixFeaturesPDE::fillPDEInstallPath() {
   state.sessionPDEPath.clear();
   std::string plugin = model_ && model_->PathToPDE() ? model_->PathToPDE() : "";
   std::size_t slash = plugin.rfind('/');
-  if (slash == std::string::npos) return;
-  std::string folder = plugin.substr(0, slash);
-  if (!folder.empty() && IsFolder(folder) && folder.size() < 256) state.sessionPDEPath = folder + "/";
+  std::string folder = slash == std::string::npos ? std::string() : plugin.substr(0, slash);
+  if (!folder.empty() && IsFolder(folder) && folder.size() < 256) {
+    state.sessionPDEPath = folder + "/";
+  } else {
+    // A PPD that names no installed plug-in folder: the folder the queue's
+    // command processor writes its per-queue data into.
+    std::string bidi = orlix::DriverQueueFolders().bidi;
+    if (IsFolder(bidi) && bidi.size() < 256) state.sessionPDEPath = bidi;
+  }
 }
 
 void OrlixFeaturesPDE::fillBidiFilePaths() {

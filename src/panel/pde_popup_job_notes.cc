@@ -114,8 +114,9 @@ bool OrlixFeaturesPDE::handlePopupJobnoteUI() {
         text = popup.lastAnswers[static_cast<std::size_t>(slots[i])];
         note->SetUTF8Notes(text);
       }
-      layout.rows.push_back(orlix::PopupJobNoteRow{note->DisplayName(), note->Keyword() ? note->Keyword() : "", text,
-                                                   note->IsPassword(), static_cast<int>(note->MaxLength())});
+      layout.rows.push_back(orlix::PopupJobNoteRow{note->DisplayName(), text, note->IsPassword(),
+                                                   static_cast<int>(note->MaxLength()),
+                                                   note->Keyword() ? note->Keyword() : ""});
       gShownNotes.push_back(note);
     }
     if (setting->GetValue() == 2) {

@@ -75,7 +75,7 @@ class PanelTest : public ::testing::Test {
     SetJPRunner(nullptr);
     SetServerLanguageCodeProvider(nullptr);
     SetAutomationFilePath(kDefaultAutomationFile);
-    SetConnectionErrorFolder(kDefaultConnectionErrorFolder);
+    SetConnectionErrorFolder("");
     ResetPanelState();
     std::filesystem::remove_all(dir_);
   }

@@ -1,0 +1,110 @@
+// The quick-access pane as the view gets it and the user's actions on it,
+// the customization dialog's result, and the string tables behind the texts.
+#include <gtest/gtest.h>
+
+#include "panel/pde_bundle.h"
+#include "panel/string_tables.h"
+#include "panel_fixture.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+
+namespace orlix::testing {
+namespace {
+
+const QuickAccessControl* PaneControl(const QuickAccessPane& pane, const std::string& keyword) {
+  for (const auto& c : pane.controls)
+    if (c.keyword == keyword) return &c;
+  return nullptr;
+}
+
+TEST_F(PanelTest, PaneFollowsActionsAndConstraints) {
+  ASSERT_NE(Open(), nullptr);
+  const QuickAccessControl* duplex = PaneControl(view_.pane(), "*VXDuplex");
+  ASSERT_NE(duplex, nullptr);
+  ASSERT_EQ(duplex->kind, QuickAccessKind::kPopup);
+  for (bool enabled : duplex->item_enabled) EXPECT_TRUE(enabled);
+
+  // Transparencies forbid two-sided printing: greyed in the pane, except
+  // the selected item.
+  Control("*MediaType")->SetCurrentControlWithCFString("Transparency");
+  panel_->GetUI_PanelPtr()->DrawUserPane();
+  duplex = PaneControl(view_.pane(), "*VXDuplex");
+  ASSERT_NE(duplex, nullptr);
+  int greyed = 0;
+  for (std::size_t i = 0; i < duplex->items.size(); ++i) {
+    if (static_cast<int>(i) == duplex->selected) {
+      EXPECT_TRUE(duplex->item_enabled[i]);
+    }
+    greyed += duplex->item_enabled[i] ? 0 : 1;
+  }
+  EXPECT_EQ(greyed, 2);
+
+  // Choosing an item sets the model and forgets a server preset.
+  PPDXJobNote* preset = panel_->GetUI_PanelPtr()->EnsureJobNote("*PresetName");
+  preset->SetNotes("Brochure");
+  view_.events()->OnShortcutPopupChosen(duplex->tag, 0);
+  EXPECT_EQ(preset->CopyNotes(), "");
+}
+
+TEST_F(PanelTest, JobNoteFieldsKeepTheirRules) {
+  ASSERT_NE(Open(), nullptr);
+  // A numeric note drops a typed letter at once and keeps its length.
+  PPDXJobNote* id = panel_->getPPDPtr()->GetControls()->FindJobNote("*VXAcctID", true);
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(FilterJobNoteText(*id, "12a3"), "123");
+  EXPECT_EQ(FilterJobNoteText(*id, "1234567890123"), "123456789012");
+  PPDXJobNote* notes = panel_->getPPDPtr()->GetControls()->FindJobNote("*Notes1", true);
+  EXPECT_EQ(FilterJobNoteText(*notes, "Room 4.12, desk B"), "Room 4.12, desk B");
+  // Through the pane: the shortcut's tag.
+  const QuickAccessControl* shortcut = PaneControl(view_.pane(), "*Notes1");
+  ASSERT_NE(shortcut, nullptr);
+  EXPECT_EQ(view_.events()->OnShortcutTextChanged(shortcut->tag, "hello"), "hello");
+  EXPECT_EQ(notes->CopyNotes(), "hello");
+}
+
+TEST_F(PanelTest, CustomizationDialogStoresTheChosenList) {
+  ASSERT_NE(Open(), nullptr);
+  view_.Script(PanelWindow::kCustomizationDialog, [](ScriptedPanelView& v, PanelEvents& e) {
+    const CustomizationDialogData& d = v.customization_data();
+    EXPECT_FALSE(d.available.empty());
+    EXPECT_EQ(d.chosen.size(), UI_Panel::Tree().shortcuts.size());
+    e.OnCustomizationOK({"*VXStaple", "*VXDuplex", "*NoSuchControl"});
+  });
+  view_.events()->OnCustomizeQuickAccessClicked();
+  std::vector<std::string> chosen;
+  for (const auto& s : UI_Panel::Tree().shortcuts) chosen.push_back(s.keyword);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"*VXStaple", "*VXDuplex"}));
+  EXPECT_EQ(view_.pane().controls.size(), 2u);
+
+  // The next dialog for the queue shows the stored list.
+  panel_.reset();
+  ASSERT_NE(Open(), nullptr);
+  chosen.clear();
+  for (const auto& s : UI_Panel::Tree().shortcuts) chosen.push_back(s.keyword);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"*VXStaple", "*VXDuplex"}));
+
+  // OK with an empty list stores the PPD's own shortcuts; Cancel changes nothing.
+  view_.Script(PanelWindow::kCustomizationDialog, [](ScriptedPanelView&, PanelEvents& e) { e.OnCustomizationOK({}); });
+  view_.events()->OnCustomizeQuickAccessClicked();
+  EXPECT_EQ(UI_Panel::Tree().shortcuts.size(), 6u);
+  view_.events()->OnCustomizeQuickAccessClicked();  // no actions: the window is cancelled
+  EXPECT_EQ(UI_Panel::Tree().shortcuts.size(), 6u);
+}
+
+TEST(StringTables, ParseAndFallBack) {
+  auto table = ParseStringsTable(
+      "/* comment */\n\"A\" = \"one\";\n// line comment\n\"B\"=\"say \\\"two\\\"\\n\";\nbroken line\n\"C\" = \"three\";");
+  EXPECT_EQ(table["A"], "one");
+  EXPECT_EQ(table["B"], "say \"two\"\n");
+  EXPECT_EQ(table["C"], "three");
+  EXPECT_EQ(table.size(), 3u);
+
+  SetPDEBundlePath(SourceBundlePath());
+  LocalizedText text = Localized("BidiStrings", "CONTINUE", "fallback");
+  EXPECT_EQ(text.text, "Continue");
+  EXPECT_EQ(text.key, "CONTINUE");
+  EXPECT_EQ(Localized("BidiStrings", "NO_SUCH_KEY", "fallback").text, "fallback");
+  EXPECT_EQ(Localized("NoSuchTable", "CONTINUE", "fallback").text, "fallback");
+}
+
+}  // namespace
+}  // namespace orlix::testing
