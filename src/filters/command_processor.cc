@@ -1,0 +1,235 @@
+#include "filters/command_processor.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "filters/filter_files.h"
+#include "jobticket/kav_job_ticket.h"
+#include "jobticket/ticket_file.h"
+#include "serverdata/section_chunks.h"
+
+namespace orlix {
+
+namespace {
+
+constexpr std::size_t kUuidLength = 36;
+constexpr char kDelimiter[] = "::DELIMIT::";
+constexpr char kMailboxHead[] = "/Library/Caches/KAV/";
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool IsUuid(std::string_view text) {
+  if (text.size() != kUuidLength) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !IsHex(text[i])) return false;
+  }
+  return true;
+}
+
+// A short printable rendering of outside text for a log line.
+std::string Printable(std::string_view text, std::size_t limit = 80) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  }
+  if (text.size() > limit) out += "...";
+  return out;
+}
+
+struct Answer {
+  CommandOutcome outcome;
+  std::string name;  // the command, for log lines
+
+  void Info(const std::string& line) { outcome.messages += "INFO: " + name + ": " + line + "\n"; }
+  void Error(const std::string& line) { outcome.messages += "ERROR: " + name + ": " + line + "\n"; }
+  CommandOutcome Accept(const std::string& line) {
+    Info(line);
+    outcome.accepted = true;
+    return outcome;
+  }
+  CommandOutcome Refuse(const std::string& line) {
+    Error(line);
+    outcome.accepted = false;
+    return outcome;
+  }
+};
+
+std::string_view EffectiveText(std::string_view text) {
+  if (text.size() == 1 && text[0] == '\0') return {};
+  return text;
+}
+
+bool HasControlCharacters(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+// Stores the text as a server-data section of the queue's PPD.
+CommandOutcome StoreSection(Answer& answer, std::string_view text, std::string_view section) {
+  if (text.size() > kMaxSectionTextBytes) {
+    return answer.Refuse("text of " + std::to_string(text.size()) + " bytes exceeds " +
+                         std::to_string(kMaxSectionTextBytes));
+  }
+  const std::string key = "VX" + std::string(section);
+  if (!IsValidSectionKey(key)) return answer.Refuse("unusable section key");
+  answer.outcome.messages += FormatPpdUpdateMessages(key, EncodeSectionChunks(text));
+  return answer.Accept("stored " + std::to_string(text.size()) + " bytes as " + key);
+}
+
+CommandOutcome TicketFileName(Answer& answer, const CommandRequest& request, std::string_view text) {
+  if (text.size() > kMaxCommandPathBytes) return answer.Refuse("path too long");
+  if (HasControlCharacters(text)) return answer.Refuse("path holds control characters");
+  const std::string name = PlainNameInFolder(text, request.folders.tickets);
+  if (name.empty()) {
+    return answer.Refuse("'" + Printable(text) + "' is not a plain file in " + request.folders.tickets);
+  }
+  const std::string pending = PendingTicketName(request.queue, request.user);
+  if (pending.empty()) return answer.Refuse("queue or user name unusable for a file name");
+  std::string error;
+  if (!ReplaceFileAtomically(request.folders.tickets, pending, name, 0600, &error)) return answer.Refuse(error);
+  return answer.Accept("next ticket is " + name);
+}
+
+CommandOutcome WriteTicket(Answer& answer, const CommandRequest& request, std::string_view text) {
+  const std::string pending = PendingTicketName(request.queue, request.user);
+  if (pending.empty()) return answer.Refuse("queue or user name unusable for a file name");
+  const std::string pending_path = request.folders.tickets + pending;
+  std::string name;
+  const OwnedFileStatus status = ReadOwnedFile(pending_path, kMaxCommandPathBytes, &name);
+  if (status != OwnedFileStatus::kOk) {
+    return answer.Refuse(std::string("no ticket name announced (") + OwnedFileStatusText(status) + ")");
+  }
+  ::unlink(pending_path.c_str());
+  if (!IsPlainFileName(name)) return answer.Refuse("announced ticket name is not plain");
+  if (!ParseTicketXml(text)) return answer.Refuse("text is not a job ticket");
+  // Exclusive creation: a name is used once, never overwriting a file.
+  if (!WriteNewFileExclusively(request.folders.tickets + name, text, 0600)) {
+    return answer.Refuse("cannot create ticket " + name + ": " + std::strerror(errno));
+  }
+  return answer.Accept("wrote ticket " + name + " (" + std::to_string(text.size()) + " bytes)");
+}
+
+bool IsLocaleCode(std::string_view text) {
+  if (text.size() < 2 || text.size() > 35) return false;
+  for (char c : text) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+CommandOutcome KeepLocale(Answer& answer, const CommandRequest& request, std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.remove_suffix(1);
+  if (!IsLocaleCode(text)) return answer.Refuse("'" + Printable(text) + "' is not a language code");
+  const std::string name = request.queue + ".locale";
+  if (!IsPlainFileName(name)) return answer.Refuse("queue name unusable for a file name");
+  std::string error;
+  if (!ReplaceFileAtomically(request.folders.bidi, name, std::string(text) + "\n", 0644, &error)) {
+    return answer.Refuse(error);
+  }
+  return answer.Accept("language " + std::string(text));
+}
+
+CommandOutcome DeleteUpdateFiles(Answer& answer, const CommandRequest& request, std::string_view text) {
+  if (text.size() > kMaxCommandPathBytes || HasControlCharacters(text)) return answer.Refuse("malformed argument");
+  const std::string& queue = request.queue;
+  struct Candidate {
+    const std::string* folder;
+    std::string name;
+  };
+  const Candidate candidates[] = {
+      {&request.folders.bidi, queue + ".bididata"},
+      {&request.folders.bidi, queue + ".open"},
+      {&request.folders.cache, "ConnectionErrorInfoFile" + queue + ".txt"},
+  };
+  if (!IsPlainFileName(candidates[2].name)) return answer.Refuse("queue name unusable for a file name");
+  // The argument may name one of the queue's update files (by name or full
+  // path); anything else is refused. Empty means all of them.
+  std::string_view wanted = text;
+  if (const std::size_t slash = wanted.rfind('/'); slash != std::string_view::npos) wanted.remove_prefix(slash + 1);
+  int removed = 0;
+  bool matched = wanted.empty();
+  for (const Candidate& candidate : candidates) {
+    if (!wanted.empty() && wanted != candidate.name) continue;
+    matched = true;
+    if (::unlink((*candidate.folder + candidate.name).c_str()) == 0) ++removed;
+  }
+  if (!matched) return answer.Refuse("'" + Printable(text) + "' is not an update file of this queue");
+  return answer.Accept("removed " + std::to_string(removed) + " update file(s)");
+}
+
+CommandOutcome Destination(Answer& answer, std::string_view text) {
+  if (text.size() > kMaxCommandPathBytes || HasControlCharacters(text)) return answer.Refuse("malformed path");
+  if (text.substr(0, sizeof kMailboxHead - 1) != kMailboxHead ||
+      !IsPlainFileName(text.substr(sizeof kMailboxHead - 1))) {
+    return answer.Refuse("'" + Printable(text) + "' is not a mailbox path");
+  }
+  return answer.Accept("mailbox " + std::string(text.substr(sizeof kMailboxHead - 1)));
+}
+
+}  // namespace
+
+std::string_view CommandBaseName(std::string_view title) {
+  if (title.size() > kUuidLength && IsUuid(title.substr(title.size() - kUuidLength))) {
+    return title.substr(0, title.size() - kUuidLength);
+  }
+  return title;
+}
+
+std::string PendingTicketName(std::string_view queue, std::string_view user) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name(queue);
+  name += '.';
+  for (char c : user) {
+    const auto byte = static_cast<unsigned char>(c);
+    name += kDigits[byte >> 4];
+    name += kDigits[byte & 15];
+  }
+  name += ".pending";
+  if (queue.empty() || user.empty() || !IsPlainFileName(name)) return {};
+  return name;
+}
+
+CommandOutcome HandleUpdateCommands(const CommandRequest& request) {
+  Answer answer{{}, "Command_UpdateCommands"};
+  const std::string_view text = EffectiveText(request.text);
+  if (text.size() > kMaxUpdateCommandBytes) return answer.Refuse("text too long");
+  const std::size_t first = text.find(kDelimiter);
+  const std::size_t second = first == std::string_view::npos
+                                 ? std::string_view::npos
+                                 : text.find(kDelimiter, first + sizeof kDelimiter - 1);
+  if (second == std::string_view::npos) return answer.Refuse("text is not id::DELIMIT::address::DELIMIT::info");
+  const std::string_view id = text.substr(0, first);
+  const std::string_view address = text.substr(first + sizeof kDelimiter - 1, second - first - (sizeof kDelimiter - 1));
+  if (id.size() > 64 || address.size() > 255 || HasControlCharacters(id) || HasControlCharacters(address)) {
+    return answer.Refuse("malformed id or address");
+  }
+  return answer.Accept("request " + Printable(id, 64) + " for server " + Printable(address, 64) + " accepted");
+}
+
+CommandOutcome ProcessCommand(const CommandRequest& request) {
+  const std::string_view base = CommandBaseName(request.title);
+  Answer answer{{}, Printable(base, 64)};
+  if (request.text.size() > kMaxCommandTextBytes) return answer.Refuse("text too long");
+  const std::string_view text = EffectiveText(request.text);
+
+  if (base == "Command_KAVPrefs") return StoreSection(answer, text, "DriverPreference");
+  if (base == "command_PopupJnData") return StoreSection(answer, text, "PopupJnData");
+  if (base == "Command_PRINTERLOCALPRESETS") return StoreSection(answer, text, "LocalJPPresets");
+  if (base == "Command_LocaleCode") return KeepLocale(answer, request, text);
+  if (base == "Command_PSTempFileName") return TicketFileName(answer, request, text);
+  if (base == "Command_WritePSTemp") return WriteTicket(answer, request, text);
+  if (base == "Command_DeleteUpdateFiles") return DeleteUpdateFiles(answer, request, text);
+  if (base == "Command_PSVXDestination") return Destination(answer, text);
+  if (base == "Command_UpdateCommands") return HandleUpdateCommands(request);
+  answer.name = "command processor";
+  return answer.Refuse("unknown command '" + Printable(request.title) + "'");
+}
+
+}  // namespace orlix

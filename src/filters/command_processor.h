@@ -1,0 +1,62 @@
+// The queue's command processor: answers the command jobs the panel sends to
+// its queue. The job title names the command (optionally followed by a UUID),
+// the job's document is its text. Answers are "PPD:" update messages (the
+// print system stores them as attributes of the queue's PPD), files in the
+// driver's folders, and log lines.
+//
+// Everything here is toolkit-free and never throws; the CUPS filter program
+// (tools/orlixpde-command) only gathers the inputs and writes `messages` on
+// its standard error.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "util/queue_folders.h"
+
+namespace orlix {
+
+// Largest command text the filter reads at all (a job ticket's XML).
+inline constexpr std::size_t kMaxCommandTextBytes = 8u * 1024u * 1024u;
+// Largest text stored as a PPD section (preferences, job-note record, presets).
+inline constexpr std::size_t kMaxSectionTextBytes = 256u * 1024u;
+// Largest path or short argument.
+inline constexpr std::size_t kMaxCommandPathBytes = 1024;
+inline constexpr std::size_t kMaxUpdateCommandBytes = 64u * 1024u;
+// A command text of exactly one NUL byte stands for the empty text (a job
+// needs at least one byte).
+inline constexpr char kEmptyCommandText[] = {'\0'};
+
+struct CommandRequest {
+  std::string_view title;  // the job title
+  std::string_view text;   // the job's document
+  std::string queue;       // the queue's name (PRINTER)
+  std::string user;        // the job's user
+  QueueFolders folders;
+};
+
+struct CommandOutcome {
+  bool accepted = false;
+  // Lines for the filter's standard error, each ending with LF: "PPD:"
+  // update messages, then "INFO:"/"ERROR:" lines for the job's log.
+  std::string messages;
+};
+
+// The command name of a job title: the title without a trailing UUID
+// ("Command_KAVPrefs0A1B...-..." gives "Command_KAVPrefs").
+std::string_view CommandBaseName(std::string_view title);
+
+// Answers one command job.
+CommandOutcome ProcessCommand(const CommandRequest& request);
+
+// "Command_UpdateCommands": the request for fresh server data
+// (id::DELIMIT::address::DELIMIT::PPD copy path + info). Validated, logged and
+// accepted; the server-data fetch belongs here.
+CommandOutcome HandleUpdateCommands(const CommandRequest& request);
+
+// The pending-ticket record of `user` on `queue` (a plain name in the ticket
+// folder), or empty when the names cannot make one.
+std::string PendingTicketName(std::string_view queue, std::string_view user);
+
+}  // namespace orlix

@@ -1,0 +1,117 @@
+#include "filters/filter_files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orlix {
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std::string_view bytes, mode_t mode,
+                           std::string* error) {
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  const std::string target = base + std::string(name);
+  std::string temporary = base + "." + std::string(name) + ".XXXXXX";
+  FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  auto fail = [&](const char* what) {
+    const int saved = errno;
+    if (error != nullptr) *error = std::string(what) + " '" + target + "': " + std::strerror(saved);
+    if (fd.get() >= 0) ::unlink(temporary.c_str());
+    return false;
+  };
+  if (fd.get() < 0) return fail("cannot create a temporary file for");
+  if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the permissions of");
+  if (!WriteAll(fd.get(), bytes)) return fail("cannot write");
+  if (::close(fd.release()) != 0) {
+    ::unlink(temporary.c_str());
+    return fail("cannot close");
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temporary.c_str());
+    errno = saved;
+    return fail("cannot rename onto");
+  }
+  return true;
+}
+
+OwnedFileStatus ReadOwnedFile(const std::string& path, std::size_t max_bytes, std::string* bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return OwnedFileStatus::kMissing;
+    if (errno == ELOOP) return OwnedFileStatus::kNotRegular;
+    return OwnedFileStatus::kUnreadable;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return OwnedFileStatus::kUnreadable;
+  if (!S_ISREG(info.st_mode)) return OwnedFileStatus::kNotRegular;
+  if (info.st_uid != ::geteuid()) return OwnedFileStatus::kForeignOwner;
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return OwnedFileStatus::kWritableByOthers;
+  if (static_cast<std::size_t>(info.st_size) > max_bytes) return OwnedFileStatus::kTooLarge;
+  std::string out;
+  out.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::read(fd.get(), out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  out.resize(done);
+  if (bytes != nullptr) *bytes = std::move(out);
+  return OwnedFileStatus::kOk;
+}
+
+const char* OwnedFileStatusText(OwnedFileStatus status) {
+  switch (status) {
+    case OwnedFileStatus::kOk: return "ok";
+    case OwnedFileStatus::kMissing: return "missing";
+    case OwnedFileStatus::kNotRegular: return "not a regular file";
+    case OwnedFileStatus::kForeignOwner: return "owned by another user";
+    case OwnedFileStatus::kWritableByOthers: return "writable by others";
+    case OwnedFileStatus::kTooLarge: return "too large";
+    case OwnedFileStatus::kUnreadable: return "unreadable";
+  }
+  return "unknown";
+}
+
+}  // namespace orlix

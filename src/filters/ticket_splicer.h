@@ -1,0 +1,77 @@
+// Splices a job ticket's fragments into a DSC-structured PostScript job:
+//
+//   site  where it goes
+//   30, 501, 504  header comments: before %%EndComments (which is added when
+//                 the header ends without one)
+//   70, 81        inside the document setup, after the job's own setup code,
+//                 so they take precedence; a %%BeginSetup/%%EndSetup pair is
+//                 made after %%EndProlog (or before the first page) when the
+//                 job has none
+//   71            the end-of-preparse marker: last in the setup
+//   -9            the job's own %%BeginFeature block of that keyword is
+//                 left out, wherever it is (outside embedded documents)
+//   900           a mailbox path, not PostScript: not spliced
+//
+// Fragments of one place keep the ticket's order. A job that is not
+// DSC PostScript passes unchanged (with a warning). The job is streamed:
+// only the part up to the first page (at most kMaxFrontBytes) is held.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jobticket/kav_job_ticket.h"
+
+namespace orlix {
+
+inline constexpr std::size_t kMaxFrontBytes = 16u * 1024u * 1024u;
+
+struct SpliceReport {
+  std::vector<std::string> warnings;  // for "WARNING:" lines of the job log
+  int fragments_spliced = 0;
+  int features_left_out = 0;
+  bool dsc = true;  // false when the job passed unchanged as non-DSC
+};
+
+class TicketSplicer {
+ public:
+  using Writer = std::function<void(std::string_view)>;
+
+  TicketSplicer(std::vector<TicketFragment> fragments, Writer write);
+
+  // Feeds the next bytes of the job, in any pieces.
+  void Feed(std::string_view bytes);
+  // Ends the job; flushes what is held.
+  void Finish();
+
+  const SpliceReport& report() const { return report_; }
+
+ private:
+  void TakeLine(std::string line);
+  void ProcessFront();
+  void WriteBodyLine(std::string_view line);
+
+  std::vector<TicketFragment> header_;
+  std::vector<TicketFragment> setup_;
+  std::vector<TicketFragment> setup_end_;
+  std::set<std::string> suppressed_;
+  Writer write_;
+  SpliceReport report_;
+
+  std::string partial_;
+  std::vector<std::string> front_;
+  std::size_t front_bytes_ = 0;
+  bool in_front_ = true;
+  bool skipping_feature_ = false;
+  int document_depth_ = 0;
+};
+
+// The whole job in memory: the spliced job.
+std::string SpliceTicket(std::string_view job, const std::vector<TicketFragment>& fragments,
+                         SpliceReport* report = nullptr);
+
+}  // namespace orlix

@@ -1,0 +1,225 @@
+#include "panel/host/cups_host.h"
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+// libcups 2.4 marks its PPD API deprecated; the queue's PPD is what the driver
+// reads, so it stays in use.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "filters/filter_files.h"
+#include "util/log.h"
+#include "util/plugin_identity.h"
+#include "util/queue_folders.h"
+
+namespace orlix {
+
+namespace {
+
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
+struct PpdDeleter {
+  void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+};
+
+std::string LocalPrinterUri(const std::string& name) {
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   name.c_str());
+  return uri;
+}
+
+IppPtr PrinterAttributes(const std::string& name, const char* attribute) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, LocalPrinterUri(name).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+  IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return nullptr;
+  return response;
+}
+
+std::string ConfigFolder() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    const passwd* entry = getpwuid(getuid());
+    home = entry != nullptr ? entry->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] != '/') return {};
+  return std::string(home) + "/.config";
+}
+
+}  // namespace
+
+// ---- CupsPrinter ----
+
+CupsPrinter::CupsPrinter(std::string name) : name_(std::move(name)) {}
+
+CupsPrinter::~CupsPrinter() {
+  if (!ppd_path_.empty()) ::unlink(ppd_path_.c_str());
+}
+
+std::optional<std::string> CupsPrinter::TextAttribute(const char* name) const {
+  IppPtr response = PrinterAttributes(name_, name);
+  if (!response) return std::nullopt;
+  ipp_attribute_t* attr = ippFindAttribute(response.get(), name, IPP_TAG_ZERO);
+  const char* value = attr != nullptr ? ippGetString(attr, 0, nullptr) : nullptr;
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool CupsPrinter::Exists() const { return PrinterAttributes(name_, "printer-name") != nullptr; }
+
+std::optional<std::string> CupsPrinter::DeviceURI() const { return TextAttribute("device-uri"); }
+
+std::optional<std::string> CupsPrinter::MakeAndModel() const { return TextAttribute("printer-make-and-model"); }
+
+std::optional<std::string> CupsPrinter::PPDPath() const {
+  char buffer[1024];
+  std::snprintf(buffer, sizeof buffer, "%s", ppd_path_.c_str());
+  time_t time = ppd_time_;
+  const http_status_t status = cupsGetPPD3(CUPS_HTTP_DEFAULT, name_.c_str(), &time, buffer, sizeof buffer);
+  if (status == HTTP_STATUS_OK) {
+    if (!ppd_path_.empty() && ppd_path_ != buffer) ::unlink(ppd_path_.c_str());
+    ppd_path_ = buffer;
+    ppd_time_ = time;
+  } else if (status != HTTP_STATUS_NOT_MODIFIED || ppd_path_.empty()) {
+    return std::nullopt;
+  }
+  return ppd_path_;
+}
+
+int CupsPrinter::State() const {
+  IppPtr response = PrinterAttributes(name_, "printer-state");
+  ipp_attribute_t* attr = response ? ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
+  if (attr == nullptr) return kPrinterStopped;
+  return ippGetInteger(attr, 0);
+}
+
+std::string CupsPrinter::StateMessage() const { return TextAttribute("printer-state-message").value_or(""); }
+
+std::vector<Paper> CupsPrinter::PaperList() const {
+  std::vector<Paper> papers;
+  const std::optional<std::string> path = PPDPath();
+  if (!path) return papers;
+  std::unique_ptr<ppd_file_t, PpdDeleter> ppd(ppdOpenFile(path->c_str()));
+  if (!ppd) return papers;
+  for (int i = 0; i < ppd->num_sizes; ++i) {
+    const ppd_size_t& size = ppd->sizes[i];
+    if (std::strcmp(size.name, "Custom") == 0) continue;
+    Paper paper;
+    paper.ppd_name = size.name;
+    ppd_choice_t* choice = ppdFindChoice(ppdFindOption(ppd.get(), "PageSize"), size.name);
+    paper.name = choice != nullptr && choice->text[0] != '\0' ? choice->text : size.name;
+    paper.width = size.width;
+    paper.height = size.length;
+    papers.push_back(std::move(paper));
+  }
+  return papers;
+}
+
+int CupsPrinter::SendCommand(std::string_view text, std::string_view job_title) {
+  const std::string title(job_title);
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name_.c_str(), title.c_str(), 0, nullptr);
+  if (job <= 0) {
+    LogLine(LogLevel::kError, "command job '" + title + "' not created: " + cupsLastErrorString());
+    return kHostFailed;
+  }
+  last_job_id_ = job;
+  // A job needs at least one byte; a lone NUL stands for the empty text.
+  static constexpr char kEmpty[] = {'\0'};
+  const std::string_view data = text.empty() ? std::string_view(kEmpty, 1) : text;
+  bool ok = cupsStartDocument(CUPS_HTTP_DEFAULT, name_.c_str(), job, "command", CUPS_FORMAT_COMMAND, 1) ==
+            HTTP_STATUS_CONTINUE;
+  ok = ok && cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data(), data.size()) == HTTP_STATUS_CONTINUE;
+  // Finishing is needed even after a failed write, to end the request.
+  const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name_.c_str());
+  ok = ok && finished <= IPP_STATUS_OK_CONFLICTING;
+  if (!ok) {
+    LogLine(LogLevel::kError, "command job '" + title + "' failed: " + cupsLastErrorString());
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, name_.c_str(), job, 0);
+    return kHostFailed;
+  }
+  return kHostOk;
+}
+
+// ---- PersistentPrintSettings ----
+
+std::string PrintSettingsPath(std::string_view queue) {
+  const std::string name = std::string(queue) + ".plist";
+  if (!IsPlainFileName(name)) return {};
+  const std::string folder = ConfigFolder();
+  if (folder.empty()) return {};
+  return folder + "/orlixpde/" + name;
+}
+
+PersistentPrintSettings::PersistentPrintSettings(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) return;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string xml;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && xml.size() < 16u * 1024u * 1024u) xml.append(buffer, n);
+  ::close(fd);
+  if (!memory_.LoadXml(xml)) LogLine(LogLevel::kWarning, "print settings '" + path_ + "' unreadable; starting afresh");
+}
+
+int PersistentPrintSettings::SetValue(std::string_view key, PlistValue value) {
+  dirty_ = true;
+  return memory_.SetValue(key, std::move(value));
+}
+
+int PersistentPrintSettings::RemoveValue(std::string_view key) {
+  dirty_ = true;
+  return memory_.RemoveValue(key);
+}
+
+bool PersistentPrintSettings::Save() {
+  if (path_.empty() || !dirty_) return true;
+  const std::size_t slash = path_.rfind('/');
+  const std::string folder = path_.substr(0, slash);
+  const std::string parent = folder.substr(0, folder.rfind('/'));
+  ::mkdir(parent.c_str(), 0700);
+  ::mkdir(folder.c_str(), 0700);
+  MemoryPrintSettings stored = memory_;
+  stored.RemoveValue(CreatePostscriptDataFileKey());  // one job's ticket
+  std::string error;
+  if (!ReplaceFileAtomically(folder, path_.substr(slash + 1), stored.ToXml(), 0600, &error)) {
+    LogLine(LogLevel::kError, "print settings not saved: " + error);
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+// ---- CupsHost ----
+
+CupsHost::CupsHost(std::string queue)
+    : printer_(queue), session_(&printer_), settings_(PrintSettingsPath(queue)) {
+  identity_.process_name = "orlixpde";
+}
+
+CupsHost::~CupsHost() { settings_.Save(); }
+
+std::string CupsHost::TemporaryFolder() const {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string folder = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string CupsHost::CacheFolder() const { return DriverQueueFolders().tickets; }
+
+}  // namespace orlix

@@ -1,0 +1,121 @@
+// The host backed by the real print system: the printer is a CUPS
+// destination reached through libcups (CUPS_SERVER and the client
+// configuration choose the server), command jobs are real jobs, and the
+// print settings persist per user and queue.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "panel/host/host.h"
+#include "panel/host/memory_host.h"
+#include "panel/host/page_format.h"
+#include "panel/host/print_session.h"
+#include "panel/host/print_settings.h"
+#include "panel/host/printer.h"
+
+namespace orlix {
+
+// A CUPS queue. Every query asks the server afresh.
+class CupsPrinter : public Printer {
+ public:
+  explicit CupsPrinter(std::string name);
+  ~CupsPrinter() override;  // removes the PPD link or copy it fetched
+  CupsPrinter(const CupsPrinter&) = delete;
+  CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+  std::string Name() const override { return name_; }
+  std::optional<std::string> DeviceURI() const override;
+  std::optional<std::string> MakeAndModel() const override;
+  // A local link to (or copy of) the queue's PPD, fetched with cupsGetPPD3
+  // and refreshed when the server's copy changed.
+  std::optional<std::string> PPDPath() const override;
+  int State() const override;
+  std::string StateMessage() const override;
+  std::vector<Paper> PaperList() const override;
+  // A command job: created with the title, one document of type
+  // application/vnd.cups-command holding the text (a single NUL byte for an
+  // empty text); cancelled when a step fails.
+  int SendCommand(std::string_view text, std::string_view job_title) override;
+
+  // The id of the last job SendCommand created (0 for none).
+  int LastJobId() const { return last_job_id_; }
+  // Whether the server knows the queue.
+  bool Exists() const;
+
+ private:
+  std::optional<std::string> TextAttribute(const char* name) const;
+
+  std::string name_;
+  mutable std::string ppd_path_;
+  mutable time_t ppd_time_ = 0;
+  int last_job_id_ = 0;
+};
+
+// Print settings kept in memory and saved as an XML property list in
+// $XDG_CONFIG_HOME/orlixpde/<queue>.plist (~/.config when unset), mode 0600,
+// replaced atomically.
+class PersistentPrintSettings : public PrintSettings {
+ public:
+  // Loads the stored settings of `queue` (none when the file is missing or
+  // unreadable). An empty `path` keeps them in memory only.
+  explicit PersistentPrintSettings(std::string path);
+
+  std::optional<PlistValue> GetValue(std::string_view key) const override { return memory_.GetValue(key); }
+  int SetValue(std::string_view key, PlistValue value) override;
+  int RemoveValue(std::string_view key) override;
+  std::optional<PlistDictionary> CopyAsDictionary() const override { return memory_.CopyAsDictionary(); }
+  int Copies() const override { return memory_.Copies(); }
+  void SetCopies(int copies) { memory_.SetCopies(copies); }
+
+  // Writes the settings when they changed; false (logged) when that failed.
+  // Values that belong to one job only (the ticket file) are not stored.
+  bool Save();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  MemoryPrintSettings memory_;
+  bool dirty_ = false;
+};
+
+// The settings file of `queue` for the current user; empty when the queue
+// name cannot be a file name or no configuration folder is known.
+std::string PrintSettingsPath(std::string_view queue);
+
+class CupsHost : public Host {
+ public:
+  explicit CupsHost(std::string queue);
+  ~CupsHost() override;  // saves the print settings
+  CupsHost(const CupsHost&) = delete;
+  CupsHost& operator=(const CupsHost&) = delete;
+
+  PrintSession* GetPrintSession() override { return &session_; }
+  PrintSettings* GetPrintSettings() override { return &settings_; }
+  PageFormat* GetPageFormat() override { return &page_format_; }
+  Printer* GetPrinter() override { return session_.CurrentPrinter(); }
+  HostApplicationIdentity ApplicationIdentity() const override { return identity_; }
+  int SystemMinorRelease() const override { return kNewestSystemMinorRelease; }
+  // $TMPDIR, else /tmp/.
+  std::string TemporaryFolder() const override;
+  // The ticket folder the queue's command processor writes tickets into.
+  std::string CacheFolder() const override;
+
+  CupsPrinter& printer() { return printer_; }
+  PersistentPrintSettings& settings() { return settings_; }
+  MemoryPageFormat& page_format() { return page_format_; }
+  void SetApplicationIdentity(HostApplicationIdentity identity) { identity_ = std::move(identity); }
+
+ private:
+  CupsPrinter printer_;
+  MemoryPrintSession session_;
+  PersistentPrintSettings settings_;
+  MemoryPageFormat page_format_;
+  HostApplicationIdentity identity_;
+};
+
+}  // namespace orlix

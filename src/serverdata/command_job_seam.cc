@@ -1,0 +1,49 @@
+// Defaults of the command-job services.
+#include "serverdata/command_job_seam.h"
+
+#include <uuid/uuid.h>
+
+#include <optional>
+
+#include "panel/host/host.h"
+#include "panel/host/printer.h"
+#include "util/log.h"
+
+namespace orlix {
+namespace {
+
+// Without a print system to ask, nothing can be seen to complete.
+bool NoWait(const char* title) {
+  LogLine(LogLevel::kWarning, std::string("no command-job wait installed for ") + (title ? title : ""));
+  return false;
+}
+
+// The PPD of the dialog's printer.
+std::string HostPrinterPPD() {
+  Printer* printer = CurrentHost().GetPrinter();
+  if (printer == nullptr) return {};
+  std::optional<std::string> path = printer->PPDPath();
+  return path ? *path : std::string();
+}
+
+CommandJobWait g_wait = nullptr;
+DestinationPPDSource g_source = nullptr;
+
+}  // namespace
+
+void SetCommandJobWait(CommandJobWait wait) { g_wait = wait; }
+void SetDestinationPPDSource(DestinationPPDSource source) { g_source = source; }
+
+bool WaitForCommandJob(const char* title) { return (g_wait != nullptr ? g_wait : NoWait)(title); }
+
+std::string CurrentDestinationPPDPath() { return (g_source != nullptr ? g_source : HostPrinterPPD)(); }
+
+std::string NewUUIDString() {
+  uuid_t id;
+  uuid_generate(id);
+  char text[37];
+  uuid_unparse_upper(id, text);
+  return text;
+}
+
+}  // namespace orlix

@@ -1,0 +1,34 @@
+// Waiting for a command job to complete, through libcups, and the
+// process-wide path of the destination's PPD that the data is read back from.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+// True when the job titled `title` was seen to complete (CUPS job state 9);
+// then the destination PPD path names the PPD of the job's queue. A job that
+// was cancelled (7) or aborted (8) can never complete: the wait ends at once
+// with false. Otherwise the wait ends after 360 polls 100 ms apart.
+// Diagnostic lines "isJobComple: ..." go to standard error.
+bool isJobComple(const char* title);
+
+namespace orlix {
+
+struct JobCompletionTiming {
+  int attempts = 360;
+  std::chrono::milliseconds poll{100};
+  // Pause after completion, before the PPD is read back.
+  std::chrono::milliseconds settle{700};
+};
+
+// isJobComple with other timing (tests and tools).
+bool WaitForJobCompletion(const char* title, const JobCompletionTiming& timing);
+
+// The process-wide destination PPD path (empty when none); a copy of it.
+std::string DestinationPPDPath();
+// Replaces it. A temporary file the previous value named, fetched by the
+// wait, is removed.
+void SetDestinationPPDPath(std::string_view path);
+
+}  // namespace orlix

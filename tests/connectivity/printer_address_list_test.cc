@@ -1,0 +1,224 @@
+// The printer-address list: records, data blocks, and both homes of the
+// list (a file on release 6, the queue's PPD through a command job after).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "connectivity/kav_tandem_printer_plist.h"
+#include "connectivity/printer_list_file.h"
+#include "panel/host/memory_host.h"
+#include "serverdata/command_job_seam.h"
+#include "serverdata/diagnostics.h"
+#include "serverdata/ppd_msg_hdlr.h"
+#include "serverdata/section_test_support.h"
+#include "serverdata/wide_text.h"
+
+namespace {
+
+using orlix::PlistArray;
+using orlix::PlistValue;
+
+PlistArray Strings(std::initializer_list<PlistValue> values) { return PlistArray(values); }
+
+TEST(TandemPrinterList, NamesMatchInAnyCaseAndDamagedRecordsAreSkipped) {
+  KAVTandemPrinterPList list(Strings({"Printer A", true, "Printer A", "10.0.0.5", true, "2", kTandemRecordEnd}));
+  bool found = false;
+  EXPECT_EQ(list.Exists("printer a", &found), 2u);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(list.Find("PRINTER A"), "10.0.0.5");
+  EXPECT_TRUE(list.getIPEnabled("printer a"));
+  EXPECT_EQ(list.Find("Other"), "");
+  EXPECT_FALSE(list.getIPEnabled("Other"));
+  EXPECT_FALSE(list.setIPEnabled("Other", true));
+  EXPECT_TRUE(list.setIPEnabled("Printer A", false));
+  EXPECT_FALSE(list.getIPEnabled("Printer A"));
+}
+
+TEST(TandemPrinterList, AddCreatesAndUpdatesRecords) {
+  KAVTandemPrinterPList list{PlistArray()};
+  EXPECT_TRUE(list.Add("Orlix", "srv1", true));
+  EXPECT_EQ(list.Elements(), Strings({"Orlix", "srv1", true, "2", kTandemRecordEnd}));
+  list.AddDataBlob("Orlix", 1, 5, {"keep me"});
+  EXPECT_TRUE(list.Add("ORLIX", "srv2", false));
+  EXPECT_EQ(list.Elements(), Strings({"Orlix", "srv2", false, "2", "5:1", "keep me", kTandemRecordEnd}));
+  EXPECT_TRUE(list.IsModified());
+}
+
+TEST(TandemPrinterList, OlderRecordsAreBroughtUpToVersionTwo) {
+  KAVTandemPrinterPList v0(Strings({"P", "a", false, "0", "old"}));
+  v0.Add("P", "b", true);
+  EXPECT_EQ(v0.Elements(), Strings({"P", "b", true, "2", kTandemRecordEnd}));
+
+  KAVTandemPrinterPList v1(Strings({"P", "a", false, "1", "2", "x", "y", "tail", "Q", "q", true, "2", kTandemRecordEnd}));
+  v1.Add("P", "b", true);
+  EXPECT_EQ(v1.Elements(),
+            Strings({"P", "b", true, "2", kTandemRecordEnd, "Q", "q", true, "2", kTandemRecordEnd}));
+}
+
+TEST(TandemPrinterList, DataBlocksAreReplacedByIdOnly) {
+  KAVTandemPrinterPList list(Strings({"P", "a", true, "2", "21:3", "l1", "l2", "l3", kTandemRecordEnd}));
+  // Block 1 is not block 21, though "21:3" contains "1:".
+  list.AddDataBlob("P", 2, 1, {"one", "two"});
+  EXPECT_EQ(list.Elements(),
+            Strings({"P", "a", true, "2", "1:2", "one", "two", "21:3", "l1", "l2", "l3", kTandemRecordEnd}));
+  list.AddDataBlob("P", 1, 21, {"new"});
+  EXPECT_EQ(list.Elements(), Strings({"P", "a", true, "2", "21:1", "new", "1:2", "one", "two", kTandemRecordEnd}));
+
+  std::vector<std::string> lines;
+  EXPECT_TRUE(list.GetDataBlob("p", 1, &lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_FALSE(list.GetDataBlob("P", 7, &lines));
+  EXPECT_FALSE(list.GetDataBlob("Other", 1, &lines));
+  EXPECT_TRUE(list.AddDataBlob("Other", 1, 1, {"x"}));  // no record: nothing
+}
+
+TEST(TandemPrinterList, LinesThatAreNotUtf8KeepTheirPlace) {
+  KAVTandemPrinterPList list(Strings({"P", "a", true, "2", kTandemRecordEnd}));
+  list.AddDataBlob("P", 3, 4, {"a", "b\xFF", "c"});
+  std::vector<std::string> lines;
+  ASSERT_TRUE(list.GetDataBlob("P", 4, &lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b\xEF\xBF\xBD", "c"}));
+}
+
+TEST(TandemPrinterList, OldVersionsHaveNoBlocks) {
+  KAVTandemPrinterPList list(Strings({"P", "a", true, "1", "1:1", "x", kTandemRecordEnd}));
+  std::vector<std::string> lines;
+  EXPECT_FALSE(list.GetDataBlob("P", 1, &lines));
+}
+
+// The queue's command processor as far as this list needs it: it answers
+// "Command_KAVPrefs" jobs by storing the text as the "DriverPreference"
+// section of the queue's PPD.
+class QueueStore {
+ public:
+  static QueueStore* current;
+  std::string ppdPath;
+  orlix::MemoryHost* host = nullptr;
+  int waits = 0;
+
+  static bool Answer(const char* title) {
+    QueueStore& q = *current;
+    ++q.waits;
+    const orlix::SentCommand& job = q.host->SentCommands().back();
+    EXPECT_EQ(job.job_title, title);
+    orlix::ScopedDiagnosticCapture messages;
+    std::wstring wide = orlix::Utf8ToWideLossy(job.text);
+    CPPDMsgHdlr("", "DriverPreference").Commit(wide);
+    std::ofstream(q.ppdPath) << orlix_test::MinimalPpd(orlix_test::PpdLinesFromMessages(messages.text()));
+    return true;
+  }
+};
+QueueStore* QueueStore::current = nullptr;
+
+class StoredListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.SetCacheFolder(dir_.path() + "/cache/");
+    host_.printer().SetPPDPath(dir_.Write("queue.ppd", orlix_test::MinimalPpd("")));
+    queue_.ppdPath = *host_.printer().PPDPath();
+    queue_.host = &host_;
+    QueueStore::current = &queue_;
+    orlix::SetCommandJobWait(&QueueStore::Answer);
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    savedXdg_ = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", (dir_.path() + "/config").c_str(), 1);
+  }
+  void TearDown() override {
+    orlix::SetCommandJobWait(nullptr);
+    if (savedXdg_) setenv("XDG_CONFIG_HOME", savedXdg_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+
+  orlix_test::TempDir dir_;
+  orlix::MemoryHost host_;
+  orlix::ScopedCurrentHost installed_{host_};
+  QueueStore queue_;
+  std::optional<std::string> savedXdg_;
+};
+
+TEST_F(StoredListTest, SavedThroughACommandJobAndReadBackFromThePPD) {
+  {
+    KAVTandemPrinterPList list;
+    EXPECT_FALSE(list.ReadSucceeded());
+    list.Add("Orlix", "srv.example.com", true);
+    list.AddDataBlob("Orlix", 1, 3, {"Grüße"});
+    ASSERT_TRUE(list.Save());
+  }
+  ASSERT_EQ(host_.SentCommands().size(), 1u);
+  EXPECT_EQ(host_.SentCommands()[0].job_title.rfind("Command_KAVPrefs", 0), 0u);
+  EXPECT_EQ(host_.SentCommands()[0].job_title.size(), 16u + 36u);  // + UUID
+  EXPECT_EQ(queue_.waits, 1);
+
+  KAVTandemPrinterPList again;
+  EXPECT_TRUE(again.ReadSucceeded());
+  EXPECT_EQ(again.Find("orlix"), "srv.example.com");
+  EXPECT_TRUE(again.getIPEnabled("Orlix"));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(again.GetDataBlob("Orlix", 3, &lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"Grüße"});
+}
+
+TEST_F(StoredListTest, AnUnreadListWithACacheMarkerIsNotSaved) {
+  std::filesystem::create_directories(dir_.path() + "/cache");
+  dir_.Write("cache/KAV.TandemPrinterV2.plist", "");
+  // The PPD holds a damaged section: not read, and the cache says a list exists.
+  {
+    orlix::ScopedDiagnosticCapture messages;
+    CPPDMsgHdlr("", "DriverPreference").Commit(std::wstring(L"not a list"));
+    std::ofstream(queue_.ppdPath) << orlix_test::MinimalPpd(orlix_test::PpdLinesFromMessages(messages.text()));
+  }
+  KAVTandemPrinterPList list;
+  EXPECT_TRUE(list.CachePresent());
+  EXPECT_FALSE(list.ReadSucceeded());
+  list.Add("P", "a", true);
+  EXPECT_FALSE(list.Save());
+  EXPECT_TRUE(host_.SentCommands().empty());
+}
+
+TEST_F(StoredListTest, AnEmptySectionClearsTheCacheMarker) {
+  std::filesystem::create_directories(dir_.path() + "/cache");
+  dir_.Write("cache/KAV.TandemPrinterV2.plist", "");
+  KAVTandemPrinterPList list;
+  EXPECT_FALSE(list.CachePresent());
+  list.Add("P", "a", true);
+  EXPECT_TRUE(list.Save());
+}
+
+TEST_F(StoredListTest, ReleaseSixKeepsTheListInTheUsersConfigurationFolder) {
+  host_.SetSystemMinorRelease(6);
+  {
+    KAVTandemPrinterPList list;
+    list.Add("Orlix", "10.1.2.3", false);
+    ASSERT_TRUE(list.Save());
+  }
+  EXPECT_TRUE(host_.SentCommands().empty());
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() + "/config/orlixpde/KAV.TandemPrinterV2.plist"));
+  KAVTandemPrinterPList again;
+  EXPECT_EQ(again.Find("Orlix"), "10.1.2.3");
+}
+
+TEST_F(StoredListTest, NoPrinterNoSave) {
+  host_.session().SetCurrentPrinter(nullptr);
+  KAVTandemPrinterPList list;
+  list.Add("P", "a", true);
+  EXPECT_FALSE(list.Save());
+}
+
+TEST(PrinterListFileTest, KeepsThePCFileNames) {
+  orlix_test::TempDir dir;
+  dir.Write("PrinterList.plist",
+            orlix::ToPlistXml(PlistValue(orlix::PlistDictionary{})) );
+  EXPECT_FALSE(PrinterListFile(dir.path()).IsUsable());
+  orlix::PlistDictionary d;
+  d.Set("PCFILENAME", PlistValue(PlistArray{"ORX7500.PPD"}));
+  dir.Write("PrinterList.plist", orlix::ToPlistXml(PlistValue(d)));
+  PrinterListFile file(dir.path());
+  ASSERT_TRUE(file.IsUsable());
+  EXPECT_EQ(*file.PCFileNames(), PlistValue(PlistArray{"ORX7500.PPD"}));
+  EXPECT_FALSE(PrinterListFile(dir.path() + "/missing").IsUsable());
+}
+
+}  // namespace

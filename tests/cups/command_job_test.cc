@@ -1,0 +1,99 @@
+// Command jobs through the real cupsd: the queue's command processor answers
+// them, the scheduler writes the answer into the queue's PPD, and the panel's
+// wait (isJobComple) sees the job end.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "cups_sandbox_env.h"
+#include "panel/host/cups_host.h"
+#include "jobticket/kav_job_ticket.h"
+#include "serverdata/diagnostics.h"
+#include "serverdata/job_completion.h"
+#include "serverdata/ppd_msg_hdlr.h"
+
+namespace orlix::cups_test {
+namespace {
+
+class CommandJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SandboxRunning()) GTEST_SKIP() << "the CUPS sandbox does not run here";
+  }
+  ScopedDiagnosticCapture diagnostics_;
+};
+
+TEST_F(CommandJobTest, SectionIsReadBackFromTheQueuesPPD) {
+  CupsPrinter printer(kQueue);
+  const std::string title = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
+  std::string text = "<plist><dict><key>10.0.0.5</key><string>\"Orlix\" 7500</string></dict></plist>\n";
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i * 7919) + "\n";
+  ASSERT_EQ(printer.SendCommand(text, title), kHostOk);
+  ASSERT_TRUE(isJobComple(title.c_str())) << diagnostics_.text();
+  const std::string ppd = DestinationPPDPath();
+  ASSERT_FALSE(ppd.empty());
+  CPPDMsgHdlr section(ppd, "DriverPreference");
+  EXPECT_EQ(section.GetCStringData(), text);
+
+  // The queue still works: a second command replaces the section.
+  const std::string again = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
+  ASSERT_EQ(printer.SendCommand("short", again), kHostOk);
+  ASSERT_TRUE(isJobComple(again.c_str()));
+  EXPECT_EQ(CPPDMsgHdlr(DestinationPPDPath(), "DriverPreference").GetCStringData(), "short");
+  EXPECT_EQ(printer.State(), kPrinterIdle);
+}
+
+TEST_F(CommandJobTest, CancelledJobEndsTheWaitAtOnce) {
+  const std::string title = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
+  cups_option_t* options = nullptr;
+  const int count = cupsAddOption("job-hold-until", "indefinite", 0, &options);
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, kQueue, title.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  ASSERT_GT(job, 0);
+  ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, job, 0), IPP_STATUS_OK);
+  const std::string before = DestinationPPDPath();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(isJobComple(title.c_str()));
+  // Not the 36 s of a wait that runs out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(DestinationPPDPath(), before);
+}
+
+TEST_F(CommandJobTest, BadCommandsFailNoJobAndStopNoQueue) {
+  CupsPrinter printer(kQueue);
+  struct Case {
+    std::string title;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Command_Unknown", "x"},
+      {"Command_PSTempFileName", "/etc/../etc/passwd"},
+      {"Command_PSTempFileName", TicketFolder() + "../x"},
+      {"Command_LocaleCode", "en\"US"},
+      {"Command_KAVPrefs", std::string(300 * 1024, 'x')},
+      {"Command_WritePSTemp", "<plist>"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(printer.SendCommand(c.text, c.title), kHostOk) << c.title;
+    const int job = printer.LastJobId();
+    EXPECT_EQ(WaitForJobState(job), IPP_JSTATE_COMPLETED) << c.title;
+    EXPECT_NE(JobMessage(job).find("Command"), std::string::npos) << c.title << ": " << JobMessage(job);
+  }
+  EXPECT_EQ(printer.State(), kPrinterIdle);
+}
+
+TEST_F(CommandJobTest, HostReportsTheQueue) {
+  CupsPrinter printer(kQueue);
+  EXPECT_TRUE(printer.Exists());
+  EXPECT_EQ(printer.DeviceURI().value_or("").rfind("ipp://127.0.0.1:", 0), 0u);
+  EXPECT_FALSE(printer.MakeAndModel().value_or("").empty());
+  const std::optional<std::string> ppd = printer.PPDPath();
+  ASSERT_TRUE(ppd);
+  EXPECT_FALSE(printer.PaperList().empty());
+  EXPECT_FALSE(CupsPrinter("no-such-queue").Exists());
+  EXPECT_NE(CupsPrinter("no-such-queue").SendCommand("x", "Command_LocaleCode"), kHostOk);
+}
+
+}  // namespace
+}  // namespace orlix::cups_test

@@ -1,0 +1,258 @@
+#include "filters/command_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "filters/ticket_lookup.h"
+#include "jobticket/injection_site.h"
+#include "jobticket/kav_job_ticket.h"
+#include "serverdata/section_chunks.h"
+
+namespace orlix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Driver folders in a fresh temporary folder.
+class CommandProcessorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orlix-cmd-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    folders_ = QueueFoldersBelow(root_);
+    for (const std::string& dir : {folders_.tickets, folders_.bidi, folders_.cache}) fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  CommandOutcome Run(std::string_view title, std::string_view text, std::string user = "alice") {
+    CommandRequest request;
+    request.title = title;
+    request.text = text;
+    request.queue = "orlix-x7500";
+    request.user = std::move(user);
+    request.folders = folders_;
+    return ProcessCommand(request);
+  }
+
+  std::string TicketPath(const std::string& name) const { return folders_.tickets + name; }
+
+  std::string root_;
+  QueueFolders folders_;
+};
+
+// "PPD:" lines: every value Base64 or the empty "" terminator, every
+// keyword at most 40 characters, every line within 1024 bytes.
+void ExpectSafeUpdateMessages(const std::string& messages) {
+  static const std::regex kItem(R"(^[A-Za-z0-9]{1,40}=([A-Za-z0-9+/]+=*|""))");
+  std::size_t start = 0;
+  while (start < messages.size()) {
+    const std::size_t end = messages.find('\n', start);
+    const std::string line = messages.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("PPD:", 0) != 0) continue;
+    EXPECT_LE(line.size() + 1, 1024u);
+    std::size_t pos = 4;
+    while (pos < line.size()) {
+      ASSERT_EQ(line[pos], ' ');
+      const std::size_t next = line.find(' ', pos + 1);
+      const std::string item = line.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+      EXPECT_TRUE(std::regex_match(item, kItem)) << item;
+      pos = next == std::string::npos ? line.size() : next;
+    }
+  }
+}
+
+std::string SectionFromMessages(const std::string& messages, const std::string& key) {
+  std::map<std::string, std::string> items;
+  std::size_t pos = 0;
+  while ((pos = messages.find(' ' + key, pos)) != std::string::npos) {
+    const std::size_t eq = messages.find('=', pos);
+    const std::size_t end = messages.find_first_of(" \n", eq);
+    std::string value = messages.substr(eq + 1, end - eq - 1);
+    if (value == "\"\"") value.clear();
+    items[messages.substr(pos + 1, eq - pos - 1)] = value;
+    pos = end;
+  }
+  SectionReadResult result = ReadSection(key, [&](std::uint32_t index) -> std::optional<std::string_view> {
+    auto it = items.find(ChunkName(key, index));
+    if (it == items.end()) return std::nullopt;
+    return std::string_view(it->second);
+  });
+  return result.bytes;
+}
+
+TEST_F(CommandProcessorTest, SectionCommandsBecomeUpdateMessages) {
+  struct Case {
+    std::string title;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"Command_KAVPrefs", "VXDriverPreference"},
+      {"Command_KAVPrefs0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0", "VXDriverPreference"},
+      {"command_PopupJnData", "VXPopupJnData"},
+      {"Command_PRINTERLOCALPRESETS", "VXLocalJPPresets"},
+  };
+  // Quotes, newlines and enough text for several message lines.
+  std::string text = "<dict><key>\"quoted\"</key>\n";
+  for (int i = 0; i < 3000; ++i) text += static_cast<char>('a' + (i * 7919) % 26);
+  for (const Case& c : cases) {
+    const CommandOutcome outcome = Run(c.title, text);
+    EXPECT_TRUE(outcome.accepted) << c.title << outcome.messages;
+    ExpectSafeUpdateMessages(outcome.messages);
+    EXPECT_EQ(SectionFromMessages(outcome.messages, c.key), text) << c.title;
+  }
+}
+
+TEST_F(CommandProcessorTest, TicketIsWrittenFromTheTwoCommands) {
+  const std::string name = "Orlix.temp0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+  const std::string xml = TicketXml({{kSiteFeature, "(x) pop"}});
+  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath(name)).accepted);
+  const CommandOutcome written = Run("Command_WritePSTemp", xml);
+  ASSERT_TRUE(written.accepted) << written.messages;
+  struct stat info {};
+  ASSERT_EQ(::stat(TicketPath(name).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+
+  // Read once by the splicing side, then gone.
+  const JobTicketLookup lookup = LoadJobTicket(TicketPath(name), folders_);
+  ASSERT_TRUE(lookup.fragments.has_value()) << lookup.warning;
+  EXPECT_EQ(lookup.fragments->size(), 1u);
+  EXPECT_FALSE(fs::exists(TicketPath(name)));
+}
+
+TEST_F(CommandProcessorTest, TicketNameIsUsedOnceAndPerUser) {
+  const std::string name = "Orlix.tempA";
+  const std::string xml = TicketXml({{kSiteFeature, "x"}});
+  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath(name), "alice").accepted);
+  // Another user's announcement does not steer alice's ticket.
+  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath("Orlix.tempB"), "bob").accepted);
+  EXPECT_TRUE(Run("Command_WritePSTemp", xml, "alice").accepted);
+  EXPECT_TRUE(fs::exists(TicketPath(name)));
+  // The announcement is spent: a second write has no name.
+  EXPECT_FALSE(Run("Command_WritePSTemp", xml, "alice").accepted);
+  // A name that exists already is never overwritten.
+  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath(name), "alice").accepted);
+  EXPECT_FALSE(Run("Command_WritePSTemp", TicketXml({}), "alice").accepted);
+}
+
+TEST_F(CommandProcessorTest, BadInputIsRefusedWithAnErrorLine) {
+  const std::string big_section(kMaxSectionTextBytes + 1, 'x');
+  const std::string big_text(kMaxCommandTextBytes + 1, 'x');
+  struct Case {
+    const char* name;
+    std::string title;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"unknown title", "Command_FormatDisk", "x"},
+      {"title case matters", "COMMAND_KAVPREFS", "x"},
+      {"oversized section", "Command_KAVPrefs", big_section},
+      {"oversized text", "Command_WritePSTemp", big_text},
+      {"dot-dot name", "Command_PSTempFileName", folders_.tickets + ".."},
+      {"climbing path", "Command_PSTempFileName", folders_.tickets + "../etc/passwd"},
+      {"other folder", "Command_PSTempFileName", "/etc/Orlix.temp1"},
+      {"relative name", "Command_PSTempFileName", "Orlix.temp1"},
+      {"control character", "Command_PSTempFileName", folders_.tickets + "Orlix\n.temp"},
+      {"quote in name", "Command_PSTempFileName", folders_.tickets + "Orlix\".temp"},
+      {"path too long", "Command_PSTempFileName", folders_.tickets + std::string(2000, 'a')},
+      {"ticket without name", "Command_WritePSTemp", TicketXml({})},
+      {"locale with quote", "Command_LocaleCode", "en\"US"},
+      {"locale too long", "Command_LocaleCode", std::string(100, 'e')},
+      {"foreign update file", "Command_DeleteUpdateFiles", "../../etc/passwd"},
+      {"mailbox outside", "Command_PSVXDestination", "/Library/Caches/KAV/../../etc"},
+      {"update without delimiters", "Command_UpdateCommands", "just text"},
+  };
+  for (const Case& c : cases) {
+    const CommandOutcome outcome = Run(c.title, c.text);
+    EXPECT_FALSE(outcome.accepted) << c.name;
+    EXPECT_EQ(outcome.messages.rfind("ERROR: ", 0), 0u) << c.name << ": " << outcome.messages;
+    EXPECT_EQ(outcome.messages.find("PPD:"), std::string::npos) << c.name;
+    EXPECT_LT(outcome.messages.size(), 2047u) << c.name;
+  }
+  // Nothing was made in the ticket folder but what the cases may not make.
+  for (const auto& entry : fs::directory_iterator(folders_.tickets)) ADD_FAILURE() << entry.path();
+}
+
+TEST_F(CommandProcessorTest, DamagedTicketXmlIsRefused) {
+  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath("Orlix.tempC")).accepted);
+  EXPECT_FALSE(Run("Command_WritePSTemp", "<plist><array><integer>81").accepted);
+  EXPECT_FALSE(fs::exists(TicketPath("Orlix.tempC")));
+}
+
+TEST_F(CommandProcessorTest, QueueFilesCommands) {
+  EXPECT_TRUE(Run("Command_LocaleCode", "de_DE\n").accepted);
+  std::ifstream locale(folders_.bidi + "orlix-x7500.locale");
+  std::string line;
+  std::getline(locale, line);
+  EXPECT_EQ(line, "de_DE");
+
+  std::ofstream(folders_.bidi + "orlix-x7500.bididata") << "x";
+  std::ofstream(folders_.bidi + "orlix-x7500.open") << "";
+  std::ofstream(folders_.bidi + "other.bididata") << "x";
+  EXPECT_TRUE(Run("Command_DeleteUpdateFiles", "orlix-x7500.open").accepted);
+  EXPECT_TRUE(fs::exists(folders_.bidi + "orlix-x7500.bididata"));
+  EXPECT_FALSE(fs::exists(folders_.bidi + "orlix-x7500.open"));
+  EXPECT_TRUE(Run("Command_DeleteUpdateFiles", std::string_view(kEmptyCommandText, 1)).accepted);
+  EXPECT_FALSE(fs::exists(folders_.bidi + "orlix-x7500.bididata"));
+  EXPECT_TRUE(fs::exists(folders_.bidi + "other.bididata"));
+
+  EXPECT_TRUE(Run("Command_PSVXDestination", "/Library/Caches/KAV/Box_1").accepted);
+  const CommandOutcome update = Run("Command_UpdateCommands", "ID-1::DELIMIT::10.0.0.5::DELIMIT::/tmp/kavcopy.ppd");
+  EXPECT_TRUE(update.accepted);
+  EXPECT_NE(update.messages.find("10.0.0.5"), std::string::npos);
+}
+
+TEST(CommandBaseName, StripsOnlyAUuid) {
+  EXPECT_EQ(CommandBaseName("Command_KAVPrefs0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"), "Command_KAVPrefs");
+  EXPECT_EQ(CommandBaseName("Command_KAVPrefs"), "Command_KAVPrefs");
+  EXPECT_EQ(CommandBaseName("Command_KAVPrefs0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1fX"),
+            "Command_KAVPrefs0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1fX");
+  EXPECT_EQ(CommandBaseName("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"), "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+}
+
+class TicketLookupTest : public CommandProcessorTest {};
+
+TEST_F(TicketLookupTest, UntrustedFilesAreNotUsed) {
+  const std::string xml = TicketXml({{kSiteFeature, "x"}});
+  std::ofstream(folders_.tickets + "real") << xml;
+  ::chmod((folders_.tickets + "real").c_str(), 0600);
+  fs::create_symlink(folders_.tickets + "real", folders_.tickets + "link");
+  std::ofstream(folders_.tickets + "open") << xml;
+  ::chmod((folders_.tickets + "open").c_str(), 0666);
+  std::ofstream(folders_.tickets + "damaged") << "<plist>";
+  ::chmod((folders_.tickets + "damaged").c_str(), 0600);
+
+  EXPECT_FALSE(LoadJobTicket("", folders_).fragments);
+  EXPECT_FALSE(LoadJobTicket(folders_.tickets + "link", folders_).fragments);
+  EXPECT_FALSE(LoadJobTicket(folders_.tickets + "open", folders_).fragments);
+  EXPECT_FALSE(LoadJobTicket(folders_.tickets + "missing", folders_).fragments);
+  EXPECT_FALSE(LoadJobTicket(folders_.bidi + "real", folders_).fragments);
+  EXPECT_FALSE(LoadJobTicket(folders_.tickets + "../tickets/real", folders_).fragments);
+  const JobTicketLookup damaged = LoadJobTicket(folders_.tickets + "damaged", folders_);
+  EXPECT_FALSE(damaged.fragments);
+  EXPECT_NE(damaged.warning.find("damaged"), std::string::npos);
+  EXPECT_TRUE(LoadJobTicket(folders_.tickets + "real", folders_).fragments);
+}
+
+TEST_F(TicketLookupTest, TicketOfAnotherUserIsNeitherUsedNorRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  const std::string path = folders_.tickets + "foreign";
+  std::ofstream(path) << TicketXml({{kSiteFeature, "x"}});
+  ::chmod(path.c_str(), 0600);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  const JobTicketLookup lookup = LoadJobTicket(path, folders_);
+  EXPECT_FALSE(lookup.fragments);
+  EXPECT_NE(lookup.warning.find("another user"), std::string::npos);
+  EXPECT_TRUE(fs::exists(path));
+}
+
+}  // namespace
+}  // namespace orlix

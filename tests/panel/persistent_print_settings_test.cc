@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "panel/host/cups_host.h"
+#include "util/plugin_identity.h"
+
+namespace orlix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PersistentPrintSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orlix-settings-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    if (old != nullptr) saved_ = old;
+    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_) ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(root_);
+  }
+  std::string root_;
+  std::optional<std::string> saved_;
+};
+
+TEST_F(PersistentPrintSettingsTest, WhatIsStoredComesBackPrivately) {
+  const std::string path = PrintSettingsPath("orlix-x7500");
+  EXPECT_EQ(path, root_ + "/orlixpde/orlix-x7500.plist");
+  {
+    PersistentPrintSettings settings(path);
+    settings.SetValue("*VXDuplex", PlistValue("DuplexNoTumble"));
+    settings.SetValue(CreatePostscriptDataFileKey(), PlistValue("/var/spool/orlixpde/tickets/Orlix.tempX"));
+    ASSERT_TRUE(settings.Save());
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  PersistentPrintSettings again(path);
+  EXPECT_EQ(again.GetValue("*VXDuplex"), PlistValue("DuplexNoTumble"));
+  EXPECT_FALSE(again.GetValue(CreatePostscriptDataFileKey()));  // one job's ticket is not kept
+}
+
+TEST_F(PersistentPrintSettingsTest, QueueNamesThatAreNoFileNamesAreNotStored) {
+  EXPECT_EQ(PrintSettingsPath("../evil"), "");
+  EXPECT_EQ(PrintSettingsPath("a/b"), "");
+  PersistentPrintSettings memory_only("");
+  memory_only.SetValue("k", PlistValue(1));
+  EXPECT_TRUE(memory_only.Save());
+  EXPECT_EQ(memory_only.GetValue("k"), PlistValue(1));
+}
+
+TEST_F(PersistentPrintSettingsTest, DamagedFileStartsAfresh) {
+  const std::string path = PrintSettingsPath("q");
+  fs::create_directories(root_ + "/orlixpde");
+  { std::FILE* f = std::fopen(path.c_str(), "w"); std::fputs("<plist><dict><key>", f); std::fclose(f); }
+  PersistentPrintSettings settings(path);
+  EXPECT_TRUE(settings.CopyAsDictionary()->empty());
+}
+
+}  // namespace
+}  // namespace orlix

@@ -1,0 +1,60 @@
+// orlixpde-command: the queue's command processor, a CUPS filter. The queue's
+// PPD routes command jobs to it:
+//   *cupsFilter2: "application/vnd.cups-command application/vnd.orlix-null 0 orlixpde-command"
+// argv: job-id user title copies options [file]; the document (the command's
+// text) comes from the file or standard input. Answers go to standard error
+// ("PPD:" update messages, log lines). It always exits 0: a failing filter
+// would stop the job, and can stop the queue, for a bad command.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "filters/filter_log.h"
+#include "filters/command_processor.h"
+
+namespace {
+
+// Reads at most `limit` + 1 bytes, so that an oversized text is recognised.
+std::string ReadBounded(std::FILE* in, std::size_t limit) {
+  std::string text;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    text.append(buffer, n);
+    if (text.size() > limit) break;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orlix::FilterLogSink log_sink;
+  orlix::SetLogSink(&log_sink);
+  if (argc < 6 || argc > 7) {
+    std::fputs("ERROR: orlixpde-command: usage: orlixpde-command job-id user title copies options [file]\n", stderr);
+    return 0;
+  }
+  std::FILE* in = stdin;
+  if (argc == 7) {
+    in = std::fopen(argv[6], "rb");
+    if (in == nullptr) {
+      std::fputs("ERROR: orlixpde-command: cannot open the command's document\n", stderr);
+      return 0;
+    }
+  }
+  const std::string text = ReadBounded(in, orlix::kMaxCommandTextBytes);
+  if (in != stdin) std::fclose(in);
+
+  orlix::CommandRequest request;
+  request.title = argv[3];
+  request.text = text;
+  const char* printer = std::getenv("PRINTER");
+  request.queue = printer != nullptr ? printer : "";
+  request.user = argv[2];
+  request.folders = orlix::DriverQueueFolders();
+  const orlix::CommandOutcome outcome = orlix::ProcessCommand(request);
+  std::fwrite(outcome.messages.data(), 1, outcome.messages.size(), stderr);
+  std::fflush(stderr);
+  return 0;
+}

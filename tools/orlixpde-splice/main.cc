@@ -1,0 +1,70 @@
+// orlixpde-splice: the queue's PostScript filter, a CUPS filter. It splices
+// the job ticket named in the job's options into the job:
+//   *cupsFilter2: "application/vnd.cups-postscript application/postscript 0 orlixpde-splice"
+// argv: job-id user title copies options [file]. A job without a usable
+// ticket prints unchanged with a warning in the job's log; only a failure to
+// write the job on makes the filter fail.
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "filters/filter_log.h"
+#include "filters/ticket_lookup.h"
+#include "filters/ticket_splicer.h"
+#include "util/plugin_identity.h"
+
+int main(int argc, char** argv) {
+  orlix::FilterLogSink log_sink;
+  orlix::SetLogSink(&log_sink);
+  if (argc < 6 || argc > 7) {
+    std::fputs("ERROR: orlixpde-splice: usage: orlixpde-splice job-id user title copies options [file]\n", stderr);
+    return 1;
+  }
+  std::FILE* in = stdin;
+  if (argc == 7) {
+    in = std::fopen(argv[6], "rb");
+    if (in == nullptr) {
+      std::fprintf(stderr, "ERROR: orlixpde-splice: cannot open the job: %s\n", std::strerror(errno));
+      return 1;
+    }
+  }
+
+  cups_option_t* options = nullptr;
+  const int count = cupsParseOptions(argv[5], 0, &options);
+  const std::string key = CreatePostscriptDataFileKey();
+  const char* named = cupsGetOption(key.c_str(), count, options);
+  orlix::JobTicketLookup ticket = orlix::LoadJobTicket(named != nullptr ? named : "", orlix::DriverQueueFolders());
+  cupsFreeOptions(count, options);
+  if (!ticket.warning.empty()) std::fprintf(stderr, "WARNING: orlixpde-splice: %s; printing unchanged\n", ticket.warning.c_str());
+
+  bool write_failed = false;
+  auto write = [&write_failed](std::string_view bytes) {
+    if (!write_failed && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) write_failed = true;
+  };
+  char buffer[65536];
+  std::size_t n;
+  if (!ticket.fragments) {
+    // Unchanged, byte for byte.
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) write(std::string_view(buffer, n));
+  } else {
+    orlix::TicketSplicer splicer(std::move(*ticket.fragments), write);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) splicer.Feed(std::string_view(buffer, n));
+    splicer.Finish();
+    for (const std::string& warning : splicer.report().warnings) {
+      std::fprintf(stderr, "WARNING: orlixpde-splice: %s\n", warning.c_str());
+    }
+    std::fprintf(stderr, "INFO: orlixpde-splice: %d fragment(s) spliced, %d feature block(s) left out\n",
+                 splicer.report().fragments_spliced, splicer.report().features_left_out);
+  }
+  if (in != stdin) std::fclose(in);
+  if (std::fflush(stdout) != 0) write_failed = true;
+
+  if (write_failed) {
+    std::fprintf(stderr, "ERROR: orlixpde-splice: cannot write the job: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
