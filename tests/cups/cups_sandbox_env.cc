@@ -36,6 +36,8 @@ bool LoadEnvironment() {
     ::setenv(line.substr(7, eq - 7).c_str(), line.substr(eq + 1).c_str(), 1);
     ++count;
   }
+  // Print settings that orlixpde print keeps stay in the build folder.
+  ::setenv("XDG_CONFIG_HOME", (std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/config").c_str(), 1);
   return count >= 3 && fs::exists(std::getenv("CUPS_SERVER"));
 }
 

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "filters/filter_files.h"
+#include "serverdata/command_job_seam.h"
+#include "serverdata/job_completion.h"
 #include "util/log.h"
 #include "util/plugin_identity.h"
 #include "util/queue_folders.h"
@@ -47,6 +49,15 @@ IppPtr PrinterAttributes(const std::string& name, const char* attribute) {
   IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
   if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return nullptr;
   return response;
+}
+
+// The PPD a completed command job's answer landed in: the one the wait
+// found, else the dialog's printer's.
+std::string CupsDestinationPPD() {
+  std::string path = DestinationPPDPath();
+  if (!path.empty()) return path;
+  Printer* printer = CurrentHost().GetPrinter();
+  return printer != nullptr ? printer->PPDPath().value_or("") : std::string();
 }
 
 std::string ConfigFolder() {
@@ -209,9 +220,16 @@ bool PersistentPrintSettings::Save() {
 CupsHost::CupsHost(std::string queue)
     : printer_(queue), session_(&printer_), settings_(PrintSettingsPath(queue)) {
   identity_.process_name = "orlixpde";
+  // The stores that write through command jobs wait on the real print system.
+  SetCommandJobWait(isJobComple);
+  SetDestinationPPDSource(CupsDestinationPPD);
 }
 
-CupsHost::~CupsHost() { settings_.Save(); }
+CupsHost::~CupsHost() {
+  SetCommandJobWait(nullptr);
+  SetDestinationPPDSource(nullptr);
+  settings_.Save();
+}
 
 std::string CupsHost::TemporaryFolder() const {
   const char* tmpdir = std::getenv("TMPDIR");

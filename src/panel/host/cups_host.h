@@ -87,10 +87,12 @@ class PersistentPrintSettings : public PrintSettings {
 // name cannot be a file name or no configuration folder is known.
 std::string PrintSettingsPath(std::string_view queue);
 
+// While it lives, command-job waits (the stores that write through the queue)
+// use isJobComple, and their answers are read from the PPD the wait found.
 class CupsHost : public Host {
  public:
   explicit CupsHost(std::string queue);
-  ~CupsHost() override;  // saves the print settings
+  ~CupsHost() override;  // saves the print settings, restores the default waits
   CupsHost(const CupsHost&) = delete;
   CupsHost& operator=(const CupsHost&) = delete;
 
