@@ -3,9 +3,11 @@
 // table followed by one "ratio <row> <them>/orlixpde: N" line per row
 // (higher is better for us).
 //
-//   side_by_side_bench [--sample=PPD] [--large=PPD] [benchmark flags]
+//   side_by_side_bench [--sample=PPD] [--large=PPD] [--corpus=DIR] [benchmark flags]
 //
-// scripts/bench writes the large PPD (bench/make_large_ppd.py) and runs this.
+// scripts/bench writes the large PPD (bench/make_large_ppd.py), gathers the
+// Debian corpus when its packages are installed (scripts/corpus_gather.py;
+// DIR holds list.txt) and runs this.
 // Times are CPU time per operation, the median of the repetitions. Heap
 // figures come from counting every malloc/free of this process (below).
 #include <benchmark/benchmark.h>
@@ -197,9 +199,21 @@ bool CupsIsConstrained(ppd_file_t* ppd, const Question& q) {
 struct Inputs {
   std::string sample_path;
   std::string large_path;
+  std::string corpus_dir;
   std::string sample;
   std::string large;
+  std::vector<std::string> corpus;  // every PPD of the corpus, by path
 };
+
+// The files named in DIR/list.txt (paths relative to DIR).
+std::vector<std::string> CorpusFiles(const std::string& dir) {
+  std::vector<std::string> files;
+  std::ifstream list(dir + "/list.txt");
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty()) files.push_back(dir + "/" + line);
+  }
+  return files;
+}
 
 std::size_t CountLines(const std::string& bytes) {
   std::size_t lines = 0;
@@ -237,6 +251,30 @@ void RegisterParse(const std::string& row, const std::string& path, const std::s
   });
   Register(row + "/floor", [bytes](benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CountLines(*bytes));
+  });
+}
+
+// The whole corpus in one run on each side: every file parsed once, the
+// total CPU time kept (one iteration, no repetitions: it takes a while).
+void RegisterCorpus(const std::vector<std::string>* files) {
+  auto once = [](const std::string& name, auto fn) {
+    benchmark::RegisterBenchmark(name.c_str(), fn)->Iterations(1)->Unit(benchmark::kMillisecond);
+  };
+  once("parse_corpus/orlixpde", [files](benchmark::State& state) {
+    for (auto _ : state) {
+      for (const std::string& path : *files) {
+        std::unique_ptr<KAVPPD> ppd = OurOpen(path);
+        benchmark::DoNotOptimize(ppd->IsValidPPD());
+      }
+    }
+  });
+  once("parse_corpus/libcups", [files](benchmark::State& state) {
+    for (auto _ : state) {
+      for (const std::string& path : *files) {
+        CupsPPD ppd = CupsOpen(path);
+        benchmark::DoNotOptimize(ppd.get());
+      }
+    }
   });
 }
 
@@ -328,7 +366,7 @@ void RegisterSections() {
   Register("section_encode/orlixpde", [](benchmark::State& state) {
     const std::string bytes = TrayText(kSectionBytes);
     for (auto _ : state) {
-      std::string lines = orlix::FormatBidiDataLines("VXTrayInfo", orlix::EncodeSectionChunks(bytes));
+      std::string lines = orlix::EncodeBidiDataLines("VXTrayInfo", bytes);
       benchmark::DoNotOptimize(lines);
     }
   });
@@ -342,8 +380,7 @@ void RegisterSections() {
     }
   });
   Register("section_decode/orlixpde", [](benchmark::State& state) {
-    const std::string text =
-        orlix::FormatBidiDataLines("VXTrayInfo", orlix::EncodeSectionChunks(TrayText(kSectionBytes)));
+    const std::string text = orlix::EncodeBidiDataLines("VXTrayInfo", TrayText(kSectionBytes));
     for (auto _ : state) {
       orlix::SectionReadResult result = orlix::ReadSectionFromText(text, "VXTrayInfo");
       if (result.bytes.size() != kSectionBytes) state.SkipWithError("section read back wrong");
@@ -476,13 +513,15 @@ int main(int argc, char** argv) {
   in.sample_path = DefaultSamplePath();
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
-    if (i > 0 && (TakeOption(argv[i], "--sample", in.sample_path) || TakeOption(argv[i], "--large", in.large_path))) {
+    if (i > 0 && (TakeOption(argv[i], "--sample", in.sample_path) || TakeOption(argv[i], "--large", in.large_path) ||
+                  TakeOption(argv[i], "--corpus", in.corpus_dir))) {
       continue;
     }
     if (i > 0 && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) {
-      std::printf("usage: side_by_side_bench [--sample=PPD] [--large=PPD] [--benchmark_...]\n"
+      std::printf("usage: side_by_side_bench [--sample=PPD] [--large=PPD] [--corpus=DIR] [--benchmark_...]\n"
                   "Measures orlixpde beside libcups and zlib; prints one table and ratio lines.\n"
-                  "The large PPD is written by bench/make_large_ppd.py (scripts/bench does it).\n");
+                  "The large PPD is written by bench/make_large_ppd.py, the corpus folder (with\n"
+                  "list.txt) by scripts/corpus_gather.py; scripts/bench does both.\n");
       return 0;
     }
     rest.push_back(argv[i]);
@@ -504,11 +543,20 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!in.corpus_dir.empty()) {
+    in.corpus = CorpusFiles(in.corpus_dir);
+    if (in.corpus.empty()) {
+      std::fprintf(stderr, "side_by_side_bench: no files listed in %s/list.txt\n", in.corpus_dir.c_str());
+      return 2;
+    }
+  }
+
   RegisterParse("parse_sample", in.sample_path, &in.sample);
   if (!in.large.empty()) {
     RegisterParse("parse_large", in.large_path, &in.large);
     RegisterConstraints(in.large_path);
   }
+  if (!in.corpus.empty()) RegisterCorpus(&in.corpus);
   RegisterPrintPath(in.sample_path);
   RegisterSections();
 
@@ -529,6 +577,10 @@ int main(int argc, char** argv) {
       constraint.label += " (" + std::to_string(static_cast<int>(*share * 100 + 0.5)) + "% yes)";
     }
     rows.push_back(constraint);
+  }
+  if (!in.corpus.empty()) {
+    rows.push_back(TimeRow(reporter, "parse + model, Debian corpus (" + std::to_string(in.corpus.size()) + " files)",
+                           "parse_corpus", "libcups", false));
   }
   rows.push_back(TimeRow(reporter, "print path, sample (vs ppdEmitString)", "print", "libcups", false));
   rows.push_back(TimeRow(reporter, "section encode, 1 MiB (vs compress2)", "section_encode", "zlib", false));

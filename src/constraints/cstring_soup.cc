@@ -1,10 +1,7 @@
 // CStringSoup: array of interned strings with a hash index beside it.
 #include "constraints/cstring_soup.h"
 
-CStringSoup::CStringSoup() {
-  strings_.reserve(kInitialCapacity);
-  index_.reserve(kInitialCapacity);
-}
+CStringSoup::CStringSoup() { index_.reserve(kInitialCapacity); }
 
 CStringSoup::~CStringSoup() = default;
 
@@ -12,8 +9,7 @@ long CStringSoup::Insert(const char* s) {
   if (s == nullptr) return -1;
   long found = Find(s);
   if (found >= 0) return found;
-  strings_.push_back(std::make_unique<const std::string>(s));
-  const std::string& stored = *strings_.back();
+  const std::string& stored = strings_.emplace_back(s);
   long position = static_cast<long>(strings_.size()) - 1;
   index_.try_emplace(std::string_view(stored), position);
   return size() - 1;
@@ -21,7 +17,7 @@ long CStringSoup::Insert(const char* s) {
 
 const char* CStringSoup::Find(long i) const {
   if (i < 0 || i >= static_cast<long>(strings_.size())) return nullptr;
-  return strings_[i]->c_str();
+  return strings_[static_cast<std::size_t>(i)].c_str();
 }
 
 long CStringSoup::Find(const char* s) const {

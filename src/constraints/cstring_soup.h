@@ -2,11 +2,10 @@
 // the small integer indices the constraint subsystem works with.
 #pragma once
 
-#include <memory>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 class CStringSoup {
  public:
@@ -34,9 +33,10 @@ class CStringSoup {
  private:
   static constexpr std::size_t kInitialCapacity = 512;
 
-  // Each string lives in its own allocation, so the views in the hash index
-  // stay valid while the array grows.
-  std::vector<std::unique_ptr<const std::string>> strings_;
+  // A deque never moves its elements as it grows, so the views in the hash
+  // index stay valid; unlike one allocation per string it keeps them in
+  // blocks, which matters with the thousands of keywords of a large PPD.
+  std::deque<std::string> strings_;
   // First index of every string; keeps first-match answers when a derived
   // table lets a duplicate in.
   std::unordered_map<std::string_view, long> index_;

@@ -8,6 +8,7 @@
 #include "jobticket/kav_job_ticket.h"
 #include "jobticket/ticket_file.h"
 #include "serverdata/section_chunks.h"
+#include "serverdata/server_data_fetch.h"
 
 namespace orlix {
 
@@ -196,7 +197,34 @@ std::string PendingTicketName(std::string_view queue, std::string_view user) {
   return name;
 }
 
+namespace {
+
+// The language the panel last told the queue ("<queue>.locale"), for the
+// description's header; "en" without one.
+std::string QueueLanguage(const CommandRequest& request) {
+  const std::string name = request.queue + ".locale";
+  if (!IsPlainFileName(name)) return "en";
+  std::string text;
+  if (ReadOwnedFile(request.folders.bidi + name, 64, &text) != OwnedFileStatus::kOk) return "en";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return IsLocaleCode(text) ? text : "en";
+}
+
+// The PPD path at the start of the text after the second delimiter (the
+// panel appends more information to it).
+std::string_view PpdCopyPath(std::string_view rest) {
+  const std::size_t ppd = rest.find(".ppd");
+  if (ppd != std::string_view::npos) return rest.substr(0, ppd + 4);
+  return rest.substr(0, rest.find_first_of(" \t"));
+}
+
+}  // namespace
+
 CommandOutcome HandleUpdateCommands(const CommandRequest& request) {
+  return HandleUpdateCommands(request, std::chrono::milliseconds(8000));
+}
+
+CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::milliseconds timeout) {
   Answer answer{{}, "Command_UpdateCommands"};
   const std::string_view text = EffectiveText(request.text);
   if (text.size() > kMaxUpdateCommandBytes) return answer.Refuse("text too long");
@@ -207,10 +235,36 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request) {
   if (second == std::string_view::npos) return answer.Refuse("text is not id::DELIMIT::address::DELIMIT::info");
   const std::string_view id = text.substr(0, first);
   const std::string_view address = text.substr(first + sizeof kDelimiter - 1, second - first - (sizeof kDelimiter - 1));
-  if (id.size() > 64 || address.size() > 255 || HasControlCharacters(id) || HasControlCharacters(address)) {
-    return answer.Refuse("malformed id or address");
+  const std::string_view ppdCopy = PpdCopyPath(text.substr(second + sizeof kDelimiter - 1));
+  if (id.size() > 64 || address.size() > 255 || HasControlCharacters(id) || HasControlCharacters(address) ||
+      ppdCopy.size() > kMaxCommandPathBytes || HasControlCharacters(ppdCopy)) {
+    return answer.Refuse("malformed id, address or PPD path");
   }
-  return answer.Accept("request " + Printable(id, 64) + " for server " + Printable(address, 64) + " accepted");
+  ParsedAddress parsed;
+  if (!ParseServerAddress(address, &parsed)) return answer.Refuse("'" + Printable(address, 64) + "' is not a server address");
+  if (!IsPlainFileName(request.queue + ".bididata") || !IsPlainFileName("ConnectionErrorInfoFile" + request.queue + ".txt")) {
+    return answer.Refuse("queue name unusable for a file name");
+  }
+
+  ServerFetchRequest fetch;
+  fetch.address = std::string(address);
+  fetch.queue = request.queue;
+  fetch.bidiFolder = request.folders.bidi;
+  fetch.cacheFolder = request.folders.cache;
+  fetch.ppdPath = request.ppd;
+  fetch.ppdLocation = std::string(ppdCopy);
+  fetch.languageCode = QueueLanguage(request);
+  fetch.timeout = timeout;
+  std::string reason;
+  switch (FetchServerData(fetch, &reason)) {
+    case FetchResult::kWritten:
+    case FetchResult::kConnectionError:
+      return answer.Accept("request " + Printable(id, 64) + ": " + Printable(reason, 200));
+    case FetchResult::kBadRequest:
+    case FetchResult::kWriteFailed:
+      break;
+  }
+  return answer.Refuse("request " + Printable(id, 64) + ": " + Printable(reason, 200));
 }
 
 CommandOutcome ProcessCommand(const CommandRequest& request) {

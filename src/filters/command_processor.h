@@ -9,6 +9,7 @@
 // its standard error.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ struct CommandRequest {
   std::string_view text;   // the job's document
   std::string queue;       // the queue's name (PRINTER)
   std::string user;        // the job's user
+  std::string ppd;         // the queue's PPD (PPD), for mapping server defaults
   QueueFolders folders;
 };
 
@@ -51,9 +53,13 @@ std::string_view CommandBaseName(std::string_view title);
 CommandOutcome ProcessCommand(const CommandRequest& request);
 
 // "Command_UpdateCommands": the request for fresh server data
-// (id::DELIMIT::address::DELIMIT::PPD copy path + info). Validated, logged and
-// accepted; the server-data fetch belongs here.
+// (id::DELIMIT::address::DELIMIT::PPD copy path + info). Asks the print
+// server at the address and writes the queue's bidi data file, or the
+// connection-error file when the server cannot be reached (both accepted);
+// a malformed request is refused and writes nothing.
 CommandOutcome HandleUpdateCommands(const CommandRequest& request);
+// The same with another timeout for the server's answer.
+CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::milliseconds timeout);
 
 // The pending-ticket record of `user` on `queue` (a plain name in the ticket
 // folder), or empty when the names cannot make one.

@@ -181,18 +181,23 @@ const Templates& AllTemplates() {
   return templates;
 }
 
+// One vsnprintf into a buffer of the size of the largest resource the
+// ticket takes; only a longer text is measured and written again.
 std::string Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(kWatermarkResourceLimit, '\0');
+  const int length = std::vsnprintf(text.data(), text.size() + 1, format, args);
   va_end(args);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
+  if (length <= 0) {
+    text.clear();
+  } else if (static_cast<std::size_t>(length) <= kWatermarkResourceLimit) {
     text.resize(static_cast<std::size_t>(length));
+  } else {
+    text.resize(static_cast<std::size_t>(length));
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
   }
   va_end(again);
   return text;

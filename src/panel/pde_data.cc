@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "panel/host/host.h"
+#include "panel/ppd_copy.h"
+#include "ppdx/kav_ppd.h"
 
 namespace orlix {
 
@@ -56,12 +58,21 @@ PDEData::PDEData(KAVPPD* model, std::string queueName, PMPrintSession session)
   print_settings_ = host.GetPrintSettings();
   page_format_ = host.GetPageFormat();
   orientation_ = GetPageOrientationFromOS();
+  ppd_copy_path_ = orlix::MakePrivatePPDCopy(model_, host.SystemMinorRelease(), host.TemporaryFolder());
+  address_book_ = orlix::CreatePrinterAddressBook();
+  bool bidi = false;
+  std::string address = GetTandemPrinterAddress(&bidi);
+  SetTandemPrinterAddress(address, bidi);
+  ResetPaperCatalog();
+}
+
+PDEData::~PDEData() = default;
+
+void PDEData::ResetPaperCatalog() {
   for (std::size_t i = 0; i < paper_catalog_.size(); ++i) {
     paper_catalog_[i] = orlix::PaperCatalogSlot{kPaperCatalogKeys[i], L"-1"};
   }
 }
-
-PDEData::~PDEData() = default;
 
 bool PDEData::SetPaperCatalogValue(std::size_t index, std::wstring value) {
   if (index >= paper_catalog_.size()) return false;

@@ -8,13 +8,17 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jobticket/kav_watermark.h"
 #include "panel/host/host_calls.h"
+#include "panel/ppd_tree.h"
+#include "panel/printer_address_book.h"
 
 class KAVJobTicket;
 class KAVPPD;
+class PPDXControl;
 
 namespace orlix {
 
@@ -31,6 +35,9 @@ class WideKeyValueList {
   // Appends; a full list leaves the pair out and answers false.
   bool Add(std::wstring key, std::wstring value);
   void Clear() { entries_.clear(); }
+  // Sets the number of entries, cut to the capacity; new entries are empty.
+  void SetCount(std::size_t count) { entries_.resize(count < capacity_ ? count : capacity_); }
+  WideKeyValue& At(std::size_t index) { return entries_.at(index); }
   std::size_t count() const { return entries_.size(); }
   std::size_t capacity() const { return capacity_; }
   const std::vector<WideKeyValue>& entries() const { return entries_; }
@@ -78,6 +85,12 @@ inline constexpr char kDefaultRelayClientLibrary[] = "/usr/lib/orlixpde/librl2cl
 const std::string& RelayClientLibraryPath();
 void SetRelayClientLibraryPath(std::string path);
 
+// Whether the entry for `keyword` (its "*" and what precedes it dropped) in
+// the `open`...`close` list of the customization text's UI-Modification
+// section carries `marker` before its "/>".
+bool DMTListMarks(const char* text, const char* keyword, std::string_view open, std::string_view close,
+                  std::string_view marker);
+
 }  // namespace orlix
 
 class PDEData {
@@ -123,13 +136,62 @@ class PDEData {
   // The page format's current orientation (portrait when there is none).
   int GetPageOrientationFromOS() const;
 
-  // Two-way communication with the server. Held here until the remembered
-  // printer addresses keep it per queue.
-  bool isBIDIEnabled() const { return bidi_; }
-  bool SetIPAddressEnabled(bool enabled) {
-    bidi_ = enabled;
-    return true;
-  }
+  // --- The remembered printer address (per queue, in the address list) ---
+
+  // The queue's remembered address; when the queue has none (first launch)
+  // the host name of its device URI. `bidi` (when not null) receives the
+  // two-way flag, false without an entry.
+  std::string GetTandemPrinterAddress(bool* bidi = nullptr);
+  // Adds or replaces the queue's entry and saves the list; false when
+  // either step fails.
+  bool SetTandemPrinterAddress(const std::string& address, bool bidi);
+  // A fresh list from storage, dropping unsaved changes.
+  void ResetTandemPrinterList();
+  // The entry's two-way flag; false without an entry.
+  bool isBIDIEnabled();
+  // Sets the entry's flag and saves; without a queue name answers `enabled`.
+  bool SetIPAddressEnabled(bool enabled);
+  bool isFirstLaunch() const { return first_launch_; }
+  // The host name of the current printer's device URI; "" without a
+  // printer, URI, or for AppleTalk and Bonjour connections.
+  std::string GetPrinterAddress() const;
+  orlix::PrinterAddressBook* addressBook() { return address_book_.get(); }
+
+  // --- Host values ---
+  int GetNumCopiesFromOS() const;
+  // The host's tray keyword, at most size - 1 bytes; the buffer is emptied
+  // first; nothing for a null buffer or a size below 1.
+  void GetPrimayPaperFeedFromOS(char* buffer, std::size_t size) const;
+  std::string GetPrimayPaperFeedFromOS() const;
+
+  // --- What may appear on the quick-access panel ---
+  bool IsValidBasicPanelControl(PPDXControl* control);
+  static bool isBidiKeyword(const char* keyword);
+  static bool isExpertChromataControl(const char* keyword);
+  static bool isSpecialChromataControl(const char* keyword);
+
+  // Where the private PPD copy lies.
+  const std::string& ppdCopyPath() const { return ppd_copy_path_; }
+
+  // --- Settings without a PPD control (stored in the print settings) ---
+  void SaveNonPSSettings();
+  void RestoreNonPSSettings();
+  bool SaveWatermarksToPreferences();
+  bool GetWatermarksFromPreferences();
+  bool SetPPDShortcuts(const orlix::PPDTree& tree);
+  bool GetPPDShortcuts(orlix::PPDTree& tree);
+  // Resets the four paper-catalog slots to their initial keys and "-1".
+  void ResetPaperCatalog();
+
+  // --- The administrator's customization ---
+  bool dmtHides(const char* keyword) const;
+  bool dmtLocks(const char* keyword) const;
+  bool dmtSetNonPPDKeys();
+  bool fetchHiddenKeysFromDMTXML(std::vector<std::string>* keys) const;
+
+  // The bundle folder the panel was created from.
+  const std::string& bundlePath() const { return bundle_path_; }
+  void setBundlePath(std::string path) { bundle_path_ = std::move(path); }
 
   PMPrintSettings printSettings() const { return print_settings_; }
   void setPrintSettings(PMPrintSettings settings) { print_settings_ = settings; }
@@ -153,5 +215,10 @@ class PDEData {
   PMPrintSettings print_settings_ = nullptr;  // not owned
   PMPrintSession session_ = nullptr;          // not owned
   PMPageFormat page_format_ = nullptr;        // not owned
-  bool bidi_ = false;
+  std::unique_ptr<orlix::PrinterAddressBook> address_book_;
+  std::string remembered_address_;
+  bool first_launch_ = false;
+  std::string ppd_copy_path_;
+  std::string bundle_path_;
+  int curve_adjust_ = -1;  // whether the model has "*VXCurveAdjust"; -1 not looked up
 };

@@ -52,7 +52,13 @@ const KeywordRoute kRoutes[] = {
 
 }  // namespace
 
+// Every part names a server-data section, which all start with "VX"; a
+// keyword without "VX" (nearly every line) needs no further search.
+static_assert(std::all_of(kSkippedKeywordParts.begin(), kSkippedKeywordParts.end(),
+                          [](std::string_view part) { return part.substr(0, 2) == "VX"; }));
+
 bool IsSkippedKeyword(std::string_view keyword) {
+  if (keyword.find("VX") == std::string_view::npos) return false;
   return std::any_of(kSkippedKeywordParts.begin(), kSkippedKeywordParts.end(),
                      [&](std::string_view part) { return keyword.find(part) != std::string_view::npos; });
 }

@@ -11,9 +11,9 @@
 namespace orlix {
 
 bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bool strip) {
-  char buffer[kLineSizeLimit] = "";
+  char buffer[kLineSizeLimit];  // NextToken always terminates it
   bool result = PPDX::NextToken(stream, buffer, delimiters, strip);
-  *token = buffer;
+  token->assign(buffer);
   return result;
 }
 

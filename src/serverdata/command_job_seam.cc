@@ -7,19 +7,20 @@
 
 #include "panel/host/host.h"
 #include "panel/host/printer.h"
+#include "serverdata/job_completion.h"
 #include "util/log.h"
 
 namespace orlix {
 namespace {
 
-// Without a print system to ask, nothing can be seen to complete.
-bool NoWait(const char* title) {
-  LogLine(LogLevel::kWarning, std::string("no command-job wait installed for ") + (title ? title : ""));
-  return false;
-}
+// The print system's wait (libcups).
+bool CupsWait(const char* title) { return isJobComple(title); }
 
-// The PPD of the dialog's printer.
+// The destination PPD the panel or the last completed command job named;
+// before either, the PPD of the dialog's printer.
 std::string HostPrinterPPD() {
+  std::string destination = DestinationPPDPath();
+  if (!destination.empty()) return destination;
   Printer* printer = CurrentHost().GetPrinter();
   if (printer == nullptr) return {};
   std::optional<std::string> path = printer->PPDPath();
@@ -34,7 +35,7 @@ DestinationPPDSource g_source = nullptr;
 void SetCommandJobWait(CommandJobWait wait) { g_wait = wait; }
 void SetDestinationPPDSource(DestinationPPDSource source) { g_source = source; }
 
-bool WaitForCommandJob(const char* title) { return (g_wait != nullptr ? g_wait : NoWait)(title); }
+bool WaitForCommandJob(const char* title) { return (g_wait != nullptr ? g_wait : CupsWait)(title); }
 
 std::string CurrentDestinationPPDPath() { return (g_source != nullptr ? g_source : HostPrinterPPD)(); }
 

@@ -1,7 +1,8 @@
 // The two services of the command-job channel that the stores here rely
-// on: waiting for a command job to complete, and the path of the PPD its
-// answer lands in. Both can be replaced (tests, and the real wait once it
-// is wired in).
+// on: waiting for a command job to complete (by default isJobComple, through
+// libcups), and the path of the PPD its answer lands in (by default the
+// destination PPD path, else the dialog's printer's PPD). Tests replace
+// them.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 #include "serverdata/jp_module_loader.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -10,6 +11,9 @@
 
 #ifndef ORLIX_DEFAULT_JP_MODULE
 #define ORLIX_DEFAULT_JP_MODULE "/usr/local/lib/orlixpde/liborlixjp.so"
+#endif
+#ifndef ORLIX_JP_MODULE_FROM_BINDIR
+#define ORLIX_JP_MODULE_FROM_BINDIR "../lib/orlixpde/liborlixjp.so"
 #endif
 
 namespace orlix {
@@ -91,7 +95,20 @@ const std::string& JPModulePath() {
   return PathSetting().empty() ? fallback : PathSetting();
 }
 
-std::string DefaultJPModulePath() { return ORLIX_DEFAULT_JP_MODULE; }
+std::string DefaultJPModulePath() {
+  // Beside the running program's installation first (a package may be
+  // installed under another prefix than the one configured), then the
+  // configured library folder.
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string folder(exe, static_cast<std::size_t>(n));
+    folder.erase(folder.rfind('/') + 1);
+    std::string installed = folder + ORLIX_JP_MODULE_FROM_BINDIR;
+    if (access(installed.c_str(), R_OK) == 0) return installed;
+  }
+  return ORLIX_DEFAULT_JP_MODULE;
+}
 
 const JPModuleEntryPoints* OpenJPModule() {
   const JPModuleEntryPoints* module = OpenOnce(JPModulePath());

@@ -36,6 +36,12 @@ bool IsValidSectionKey(std::string_view key);
 
 // "%s%04x": the name of chunk `index` of section `key`.
 std::string ChunkName(std::string_view key, std::uint32_t index);
+void AppendChunkName(std::string& out, std::string_view key, std::uint32_t index);
+
+// The level-9 zlib stream of `bytes`, made in one pass; empty for no bytes.
+// A deflate failure writes "ERROR: deflate returned %d (%s)" and returns the
+// bytes made so far.
+std::string DeflateSection(std::string_view bytes);
 
 // Compresses `bytes` and returns the Base64 text of each data chunk in order
 // (no terminator). A deflate failure writes "ERROR: deflate returned %d (%s)"
@@ -44,6 +50,9 @@ std::vector<std::string> EncodeSectionChunks(std::string_view bytes);
 
 // Bidi data file lines: "KEY%04x: BASE64\n" per chunk, then "KEY%04x: \n".
 std::string FormatBidiDataLines(std::string_view key, const std::vector<std::string>& chunks);
+// The same lines for `bytes`, encoded and formatted in one pass into one
+// buffer: FormatBidiDataLines(key, EncodeSectionChunks(bytes)).
+std::string EncodeBidiDataLines(std::string_view key, std::string_view bytes);
 
 // "PPD:" update message lines carrying " KEY%04x=BASE64" items and the
 // terminator item " KEY%04x=\"\""; a line is ended before an item that would

@@ -15,13 +15,11 @@ std::optional<std::string> Finish(SectionReadResult result, std::size_t* count) 
   return std::move(result.bytes);
 }
 
-// The section's chunks, or nullopt when the write must not happen.
-std::optional<std::vector<std::string>> EncodeForWrite(const char* key, const void* bytes,
-                                                       std::size_t count) {
+// The section's bytes, or nullopt when the write must not happen.
+std::optional<std::string_view> BytesToWrite(const char* key, const void* bytes, std::size_t count) {
   if (key == nullptr || !orlix::IsValidSectionKey(key)) return std::nullopt;
   if (count > orlix::kMaxSectionBytes || (bytes == nullptr && count > 0)) return std::nullopt;
-  std::string_view data(static_cast<const char*>(bytes), count);
-  return orlix::EncodeSectionChunks(data);
+  return std::string_view(static_cast<const char*>(bytes), count);
 }
 
 }  // namespace
@@ -38,9 +36,9 @@ std::optional<std::string> stringReadData(const char* text, const char* key, std
 }
 
 bool fileWriteData(const char* key, const void* bytes, std::size_t count, std::string* out) {
-  std::optional<std::vector<std::string>> chunks = EncodeForWrite(key, bytes, count);
-  if (!chunks) return false;
-  std::string lines = orlix::FormatBidiDataLines(key, *chunks);
+  std::optional<std::string_view> data = BytesToWrite(key, bytes, count);
+  if (!data) return false;
+  std::string lines = orlix::EncodeBidiDataLines(key, *data);
   orlix::WriteDiagnostic(lines);
   if (out != nullptr) out->append(lines);
   return true;
@@ -53,8 +51,8 @@ std::optional<std::string> ppdxReadData(ppd_file_t* ppd, const char* key, std::s
 }
 
 bool ppdxWriteData(const char* key, const void* bytes, std::size_t count) {
-  std::optional<std::vector<std::string>> chunks = EncodeForWrite(key, bytes, count);
-  if (!chunks) return false;
-  orlix::WriteDiagnostic(orlix::FormatPpdUpdateMessages(key, *chunks));
+  std::optional<std::string_view> data = BytesToWrite(key, bytes, count);
+  if (!data) return false;
+  orlix::WriteDiagnostic(orlix::FormatPpdUpdateMessages(key, orlix::EncodeSectionChunks(*data)));
   return true;
 }

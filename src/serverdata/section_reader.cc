@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_map>
+#include <vector>
 
 #include "serverdata/diagnostics.h"
 #include "serverdata/ppd_file_ptr.h"
@@ -36,22 +36,29 @@ constexpr std::array<std::int8_t, 256> kBase64Values = [] {
   return values;
 }();
 
-bool IsBase64Symbol(char c) { return kBase64Values[static_cast<unsigned char>(c)] >= 0; }
 
-// Inflates chunk after chunk into one output block. The block starts at 256
-// bytes and doubles, up to exactly 16 MiB (a power of two), so inflate gets
-// large windows and a big section costs few calls and copies.
+// Inflates the compressed bytes into one output block. The block starts at
+// a power of two near the expected size (at least 256 bytes) and doubles, up
+// to exactly 16 MiB (a power of two), so inflate gets large windows and a big
+// section costs few calls and copies.
 class SectionInflater {
  public:
   enum class Step { kMore, kStreamEnd, kCapped, kError, kOutOfMemory };
 
-  SectionInflater() {
-    if (stream_.ok()) out_.resize(kFirstBlockBytes);
+  explicit SectionInflater(std::size_t expected_bytes) {
+    if (!stream_.ok()) return;
+    std::size_t first = kFirstBlockBytes;
+    while (first < expected_bytes && first < kMaxSectionBytes) first *= 2;
+    try {
+      out_.resize(first);
+    } catch (const std::bad_alloc&) {
+      out_.resize(kFirstBlockBytes);
+    }
   }
 
   bool ok() const { return stream_.ok(); }
 
-  Step Feed(const std::string& chunk) {
+  Step Feed(std::string_view chunk) {
     z_stream* z = stream_.get();
     z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
     z->avail_in = static_cast<uInt>(chunk.size());
@@ -123,24 +130,32 @@ class ChunkLineIndex {
     for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
       IndexOccurrence(text, at + key.size());
     }
+    // Sorted by index; of the entries of one index the first in the text is
+    // kept (the sort is stable, unique keeps the first of each run).
+    std::stable_sort(values_.begin(), values_.end(), ByIndex);
+    values_.erase(std::unique(values_.begin(), values_.end(),
+                              [](const Entry& a, const Entry& b) { return a.index == b.index; }),
+                  values_.end());
   }
 
-  std::optional<std::string_view> Value(std::uint32_t index) const {
-    auto it = values_.find(index);
-    if (it == values_.end()) return std::nullopt;
-    return it->second;
+  // The reader asks for the chunks in order, so the entry after the last
+  // one found is tried first.
+  std::optional<std::string_view> Value(std::uint32_t index) {
+    auto it = next_ < values_.size() && values_[next_].index == index
+                  ? values_.begin() + static_cast<std::ptrdiff_t>(next_)
+                  : std::lower_bound(values_.begin(), values_.end(), Entry{index, {}}, ByIndex);
+    if (it == values_.end() || it->index != index) return std::nullopt;
+    next_ = static_cast<std::size_t>(it - values_.begin()) + 1;
+    return it->value;
   }
 
  private:
   // The first LF or CR in [from, limit), or limit.
   static std::size_t LineBreak(std::string_view text, std::size_t from, std::size_t limit) {
     const char* begin = text.data() + from;
-    std::size_t length = limit - from;
-    const void* lf = std::memchr(begin, '\n', length);
-    const void* cr = std::memchr(begin, '\r', length);
     std::size_t end = limit;
-    if (lf) end = std::min(end, static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()));
-    if (cr) end = std::min(end, static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()));
+    if (const void* lf = std::memchr(begin, '\n', limit - from)) end = static_cast<const char*>(lf) - text.data();
+    if (const void* cr = std::memchr(begin, '\r', end - from)) end = static_cast<const char*>(cr) - text.data();
     return end;
   }
 
@@ -160,83 +175,165 @@ class ChunkLineIndex {
       bool canonical = n == 4 || (n > 4 && text[digits] != '0');
       if (!canonical) continue;
       std::size_t value_at = std::min(digits + n + 2, line_end);
-      values_.emplace(index, text.substr(value_at, std::min(line_end - value_at, kMaxChunkValueChars)));
+      values_.push_back({index, text.substr(value_at, std::min(line_end - value_at, kMaxChunkValueChars))});
     }
   }
 
-  std::unordered_map<std::uint32_t, std::string_view> values_;
+  struct Entry {
+    std::uint32_t index;
+    std::string_view value;
+  };
+  static bool ByIndex(const Entry& a, const Entry& b) { return a.index < b.index; }
+  std::vector<Entry> values_;  // in text order while indexing, then by index
+  std::size_t next_ = 0;
 };
+
+}  // namespace
+
+namespace {
+
+// Checks one chunk value and appends its bytes to `out`; see DecodeChunkValue.
+// On failure `out` is left as it was.
+bool AppendChunkValue(std::string_view value, std::string& out) {
+  value = value.substr(0, kMaxChunkValueChars);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  // PPD files may quote the value, as they do other string values.
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  // Symbols, then at most two '=' that complete the last group of four.
+  std::size_t padding = 0;
+  while (padding < value.size() && value[value.size() - 1 - padding] == '=') ++padding;
+  std::size_t symbols = value.size() - padding;
+  if (padding > 2 || symbols % 4 == 1 || (padding > 0 && value.size() % 4 != 0)) return false;
+  std::size_t expected = symbols * 3 / 4;
+  if (expected > kMaxDecodedChunkBytes) return false;
+  if (expected == 0) return symbols == 0;
+
+  // Every symbol gives six bits (a table value below 0 marks a byte that is
+  // no symbol): four give three bytes; of an incomplete last group two give
+  // one byte and three give two (the bits of an incomplete byte drop).
+  std::size_t at = out.size();
+  out.resize(at + expected);
+  unsigned char* p = reinterpret_cast<unsigned char*>(out.data() + at);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(value.data());
+  auto six = [&](std::size_t i) -> std::int32_t { return kBase64Values[in[i]]; };
+  std::size_t i = 0;
+  bool symbols_only = true;
+  for (; i + 4 <= symbols; i += 4) {
+    std::int32_t a = six(i), b = six(i + 1), c = six(i + 2), d = six(i + 3);
+    if ((a | b | c | d) < 0) {
+      symbols_only = false;
+      break;
+    }
+    std::uint32_t group = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
+    *p++ = static_cast<unsigned char>(group >> 16);
+    *p++ = static_cast<unsigned char>(group >> 8);
+    *p++ = static_cast<unsigned char>(group);
+  }
+  if (symbols_only && i < symbols) {
+    bool three = symbols - i == 3;
+    std::int32_t a = six(i), b = six(i + 1), c = three ? six(i + 2) : 0;
+    if ((a | b | c) < 0) {
+      symbols_only = false;
+    } else {
+      std::uint32_t group = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6));
+      *p++ = static_cast<unsigned char>(group >> 16);
+      if (three) *p++ = static_cast<unsigned char>(group >> 8);
+    }
+  }
+  if (!symbols_only) {
+    out.resize(at);
+    return false;
+  }
+  return true;
+}
+
+// The compressed bytes of a section: chunks 0000, 0001, ... decoded and
+// joined, up to the first chunk that ends the gathering.
+struct GatheredChunks {
+  enum class Stop { kMissing, kTerminator, kBadBase64 };
+  std::string bytes;
+  Stop stop = Stop::kMissing;
+  std::uint32_t stop_index = 0;  // the chunk that ended the gathering
+};
+
+GatheredChunks GatherChunks(const ChunkLookup& lookup) {
+  GatheredChunks gathered;
+  for (std::uint32_t index = 0;; ++index) {
+    gathered.stop_index = index;
+    std::optional<std::string_view> value = lookup(index);
+    if (!value) {
+      gathered.stop = GatheredChunks::Stop::kMissing;
+      break;
+    }
+    std::size_t before = gathered.bytes.size();
+    if (!AppendChunkValue(*value, gathered.bytes)) {
+      gathered.stop = GatheredChunks::Stop::kBadBase64;
+      break;
+    }
+    if (gathered.bytes.size() == before) {
+      gathered.stop = GatheredChunks::Stop::kTerminator;
+      break;
+    }
+  }
+  return gathered;
+}
 
 }  // namespace
 
 bool DecodeChunkValue(std::string_view value, std::string& out) {
   out.clear();
-  value = value.substr(0, kMaxChunkValueChars);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  // PPD files may quote the value, as they do other string values.
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-  std::size_t symbols = 0;
-  while (symbols < value.size() && IsBase64Symbol(value[symbols])) ++symbols;
-  std::size_t padding = value.size() - symbols;
-  if (padding > 2 || value.find_first_not_of('=', symbols) != std::string_view::npos) return false;
-  if (symbols % 4 == 1 || (padding > 0 && (symbols + padding) % 4 != 0)) return false;
-  std::size_t expected = symbols * 3 / 4;
-  if (expected > kMaxDecodedChunkBytes) return false;
-  if (expected == 0) return true;
-
-  // The symbols are checked above, so a table decode is all that is left:
-  // every symbol gives six bits, the bits of an incomplete last byte drop.
-  out.resize(expected);
-  std::uint32_t bits = 0;
-  int pending = 0;
-  std::size_t written = 0;
-  for (std::size_t i = 0; i < symbols; ++i) {
-    bits = (bits << 6) | kBase64Values[static_cast<unsigned char>(value[i])];
-    pending += 6;
-    if (pending >= 8) {
-      pending -= 8;
-      out[written++] = static_cast<char>((bits >> pending) & 0xFF);
-    }
-  }
-  return true;
+  return AppendChunkValue(value, out);
 }
 
 SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
   using Outcome = SectionReadResult::Outcome;
   SectionReadResult result;
-  SectionInflater inflater;
+  // The chunks are decoded first and inflated as one input: inflate works
+  // through a byte stream the same way however it is fed, and one call per
+  // window would cost a call and a slow-path restart per 158 bytes. The
+  // outcome is the one a chunk-by-chunk read gives: whatever the stream
+  // says within the gathered bytes comes first; only a stream that wants
+  // more is judged by the chunk that ended the gathering.
+  GatheredChunks gathered;
+  try {
+    gathered = GatherChunks(lookup);
+  } catch (const std::bad_alloc&) {
+    result.outcome = Outcome::kOutOfMemory;
+    return result;
+  }
+  if (gathered.bytes.empty() && gathered.stop != GatheredChunks::Stop::kBadBase64) {
+    // Chunk 0000 is missing, or the terminator of an empty section.
+    result.outcome = gathered.stop == GatheredChunks::Stop::kMissing ? Outcome::kMissing : Outcome::kComplete;
+    return result;
+  }
+  // Compressed sections are rarely more than 8 times smaller.
+  SectionInflater inflater(gathered.bytes.size() * 8);
   if (!inflater.ok()) {
     WriteInflateError(Z_MEM_ERROR, nullptr);
     result.outcome = Outcome::kOutOfMemory;
     return result;
   }
-  std::string chunk;
-  for (std::uint32_t index = 0;; ++index) {
-    std::optional<std::string_view> value = lookup(index);
-    if (!value) {
-      result.outcome = index == 0 ? Outcome::kMissing : Outcome::kIncomplete;
-      break;
-    }
-    if (!DecodeChunkValue(*value, chunk)) {
-      std::string message = "bad Base64 in chunk " + ChunkName(key, index);
-      WriteInflateError(Z_DATA_ERROR, message.c_str());
-      result.outcome = Outcome::kCorrupt;
-      break;
-    }
-    if (chunk.empty()) {  // the terminator
-      result.outcome = index == 0 ? Outcome::kComplete : Outcome::kIncomplete;
-      break;
-    }
-    SectionInflater::Step step = inflater.Feed(chunk);
-    if (step == SectionInflater::Step::kMore) continue;
-    if (step == SectionInflater::Step::kOutOfMemory) {
+  SectionInflater::Step step =
+      gathered.bytes.empty() ? SectionInflater::Step::kMore : inflater.Feed(gathered.bytes);
+  switch (step) {
+    case SectionInflater::Step::kOutOfMemory:
       result.outcome = Outcome::kOutOfMemory;
       return result;
-    }
-    result.outcome = step == SectionInflater::Step::kStreamEnd ? Outcome::kComplete
-                     : step == SectionInflater::Step::kCapped  ? Outcome::kTruncated
-                                                                : Outcome::kCorrupt;
-    break;
+    case SectionInflater::Step::kStreamEnd: result.outcome = Outcome::kComplete; break;
+    case SectionInflater::Step::kCapped: result.outcome = Outcome::kTruncated; break;
+    case SectionInflater::Step::kError: result.outcome = Outcome::kCorrupt; break;
+    case SectionInflater::Step::kMore:
+      switch (gathered.stop) {
+        case GatheredChunks::Stop::kMissing:
+        case GatheredChunks::Stop::kTerminator: result.outcome = Outcome::kIncomplete; break;
+        case GatheredChunks::Stop::kBadBase64: {
+          std::string message = "bad Base64 in chunk " + ChunkName(key, gathered.stop_index);
+          WriteInflateError(Z_DATA_ERROR, message.c_str());
+          result.outcome = Outcome::kCorrupt;
+          break;
+        }
+      }
+      break;
   }
   result.bytes = inflater.Take();
   return result;

@@ -10,6 +10,7 @@
 
 #include "jobticket/ticket_file.h"
 #include "panel/host/memory_host.h"
+#include "panel/host/plist_value.h"
 #include "util/log.h"
 #include "util/plugin_identity.h"
 
@@ -89,6 +90,28 @@ TEST_F(TicketTest, XmlAlternatesIntegerAndDataAndReadsBack) {
   EXPECT_NE(xml.find("<data>"), std::string::npos);
   EXPECT_EQ(ParseTicketXml(xml), fragments);
   EXPECT_FALSE(ParseTicketXml("<plist><array><integer>1</integer></array></plist>").has_value());
+}
+
+// The ticket text is written directly; it must stay what libplist writes.
+TEST_F(TicketTest, XmlIsWhatLibplistWrites) {
+  std::vector<TicketFragment> fragments;
+  for (std::size_t size : {0, 1, 2, 3, 50, 51, 52, 101, 102, 103, 1000}) {
+    std::string data;
+    for (std::size_t i = 0; i < size; ++i) data += static_cast<char>((i * 37 + size) & 0xFF);
+    fragments.push_back({static_cast<PostScriptInjectionSite>(static_cast<int>(size) - 9), data});
+  }
+  fragments.push_back({kSiteSuppressFeature, "*VXOrientation"});
+  for (std::size_t n = 1; n <= fragments.size(); ++n) {
+    const std::vector<TicketFragment> some(fragments.begin(), fragments.begin() + static_cast<std::ptrdiff_t>(n));
+    orlix::PlistArray items;
+    for (const TicketFragment& f : some) {
+      items.emplace_back(static_cast<std::int64_t>(f.site));
+      items.emplace_back(orlix::PlistData(f.data.begin(), f.data.end()));
+    }
+    EXPECT_EQ(TicketXml(some), orlix::ToPlistXml(orlix::PlistValue(std::move(items)))) << n << " fragments";
+  }
+  EXPECT_EQ(ParseTicketXml(TicketXml(fragments)), fragments);
+  EXPECT_EQ(ParseTicketXml(TicketXml({})), std::vector<TicketFragment>{});
 }
 
 TEST_F(TicketTest, NewerReleasesNameAFileInTheCacheFolderWithoutWritingIt) {

@@ -10,6 +10,7 @@
 
 #include "jobticket/kav_job_ticket.h"
 #include "panel/host/memory_host.h"
+#include "panel/printer_address_book.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_stream.h"
@@ -49,8 +50,17 @@ inline std::string Note(const std::string& keyword, const std::string& flags, co
 
 class PrintModelTest : public ::testing::Test {
  protected:
-  void SetUp() override { PPDStream::ClearEndOfDocument(); }
-  void TearDown() override { PPDStream::ClearEndOfDocument(); }
+  // The panel data keeps its printer addresses in memory here: the queue's
+  // list would add its own command jobs to the ones the tests count.
+  void SetUp() override {
+    PPDStream::ClearEndOfDocument();
+    SetPrinterAddressBookFactory(
+        [] { return std::make_unique<MemoryPrinterAddressBook>(std::make_shared<AddressRecords>()); });
+  }
+  void TearDown() override {
+    PPDStream::ClearEndOfDocument();
+    SetPrinterAddressBookFactory(nullptr);
+  }
 
   KAVPPD& Parse(const std::string& text) {
     PPDStream::ClearEndOfDocument();

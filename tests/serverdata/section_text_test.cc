@@ -108,6 +108,22 @@ TEST(SectionText, ChunksAreTheLevel9StreamIn158ByteWindows) {
   }
 }
 
+// The one-pass writer (own Base64, own chunk names) against the chunk list
+// formatted line by line (Base64 by libcups).
+TEST(SectionText, OnePassLinesEqualFormattedChunks) {
+  for (const std::string& bytes : {std::string(), std::string("hello"), NoiseBytes(147), NoiseBytes(148),
+                                   NoiseBytes(158), NoiseBytes(159), NoiseBytes(160), NoiseBytes(100000),
+                                   ProseBytes(300000)}) {
+    EXPECT_EQ(orlix::EncodeBidiDataLines("TrayInfo", bytes),
+              orlix::FormatBidiDataLines("TrayInfo", orlix::EncodeSectionChunks(bytes)))
+        << bytes.size() << " bytes";
+  }
+  // Past chunk ffff the names get a fifth digit.
+  EXPECT_EQ(orlix::ChunkName("K", 0xffff), "Kffff");
+  EXPECT_EQ(orlix::ChunkName("K", 0x10000), "K10000");
+  EXPECT_EQ(orlix::ChunkName("K", 0x2a), "K002a");
+}
+
 TEST(SectionText, FirstOccurrenceOfEachChunkWins) {
   std::string first = EncodeLines("PresetsList", "first copy");
   std::string second = EncodeLines("PresetsList", "second copy");
@@ -223,6 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"NotDeflateData", "K0000: aGVsbG8gd29ybGQ=\nK0001: \n", "",
                     "ERROR: inflate returned -3 (incorrect header check)\n"},
         CorruptCase{"BadDataAfterGoodChunk", StoredStreamChunk0() + "K0001: /////w==\nK0002: \n", "hello",
+                    "ERROR: inflate returned -3 (invalid block type)\n"},
+        // Chunks after the one that ends or breaks the stream are not judged.
+        CorruptCase{"BadBase64AfterStreamEnd", "K0000: eNrLSM3JyQcABiwCFQ==\nK0001: AB!D\n", "hello", ""},
+        CorruptCase{"BadBase64AfterBadData", StoredStreamChunk0() + "K0001: /////w==\nK0002: AB!D\n", "hello",
                     "ERROR: inflate returned -3 (invalid block type)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

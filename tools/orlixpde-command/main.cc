@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
   const char* printer = std::getenv("PRINTER");
   request.queue = printer != nullptr ? printer : "";
   request.user = argv[2];
+  const char* ppd = std::getenv("PPD");
+  request.ppd = ppd != nullptr ? ppd : "";
   request.folders = orlix::DriverQueueFolders();
   const orlix::CommandOutcome outcome = orlix::ProcessCommand(request);
   std::fwrite(outcome.messages.data(), 1, outcome.messages.size(), stderr);

@@ -1,8 +1,11 @@
 // orlixpde print: what pressing Print does, on the real print system. The
-// options are set in the queue's option model, the job ticket is built and
-// handed to the queue's command processor with the two command jobs, and the
-// documents are submitted with the print settings as job options. Waits for
-// the job to end and reports its id and final state.
+// panel's whole life in a print dialog runs as it would there: creation for
+// the queue (restoring what the last print stored), the options set as the
+// user would set them, save, the popup job-notes prompt and the print hook
+// (which hands the job ticket to the queue's command processor with the two
+// command jobs), close. The documents are then submitted with the print
+// settings as job options. Waits for the job to end and reports its id and
+// final state.
 #include <cups/cups.h>
 
 #include <chrono>
@@ -14,12 +17,19 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#include <map>
+
 #include "input_file.h"
 #include "keys_option.h"
 #include "model_support.h"
 #include "panel/host/cups_host.h"
+#include "panel/orlix_features_pde.h"
+#include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
 #include "panel/print_path.h"
+#include "terminal_panel_view.h"
 #include "ppdx/kav_ppd.h"
 #include "subcommand.h"
 #include "util/plugin_identity.h"
@@ -28,13 +38,17 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: orlixpde print -d QUEUE [-o KEY=VALUE]... [--watermark DESCRIPTION] [--keys FILE]\n"
-    "                     [--timeout SECONDS] [--json] FILE...\n"
+    "                     [--note KEYWORD=TEXT]... [--timeout SECONDS] [--json] FILE...\n"
     "Print FILEs (PostScript or PDF; the queue's filters convert) on the CUPS queue\n"
     "QUEUE the way the print dialog's panel does: set the options in the queue's\n"
     "option model, build the job ticket, send it to the queue's command processor\n"
     "(\"Command_PSTempFileName\", \"Command_WritePSTemp\"), then submit the documents\n"
     "as one job with the print settings as job options. Waits until the job ends and\n"
     "prints its id and final state, or the job's state message when it failed.\n"
+    "The driver's panel runs as in a print dialog: what the last print stored is\n"
+    "restored first, and job notes the queue asks for at print time (accounting)\n"
+    "are asked on the terminal, or taken from --note when standard input is no\n"
+    "terminal.\n"
     "The print settings are kept for the next print in\n"
     "$XDG_CONFIG_HOME/orlixpde/QUEUE.plist. CUPS_SERVER chooses the print system.\n"
     "\n"
@@ -42,6 +56,7 @@ constexpr char kUsage[] =
     "  -d QUEUE              the CUPS queue (required)\n"
     "  -o KEY=VALUE          set the control KEY (with or without the leading '*')\n"
     "  --watermark DESC      select the watermark of this description string\n"
+    "  --note KEYWORD=TEXT   the answer to the job note KEYWORD asked at print time\n"
     "  --keys FILE           key material for encrypted job notes and the\n"
     "                        user-authentication tag (default /etc/orlixpde/keys.conf)\n"
     "  --timeout SECONDS     how long to wait for the job (default 300)\n"
@@ -50,8 +65,9 @@ constexpr char kUsage[] =
     "  --                    end of options\n"
     "\n"
     "Exit status: 0 the job completed, 1 the job was stopped, cancelled or aborted,\n"
-    "or did not end in time, 2 usage error, unreadable input, or the queue or its\n"
-    "PPD could not be reached.\n";
+    "or did not end in time, or printing was cancelled at the job-notes prompt,\n"
+    "2 usage error, unreadable input, a job note without an answer, or the queue\n"
+    "or its PPD could not be reached or is not one of this driver.\n";
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "orlixpde print: %s\nTry 'orlixpde print --help'.\n", message.c_str());
@@ -61,6 +77,7 @@ int UsageError(const std::string& message) {
 struct Arguments {
   std::string queue;
   std::vector<std::pair<std::string, std::string>> options;
+  std::map<std::string, std::string> notes;
   const char* watermark = nullptr;
   std::vector<const char*> files;
   int timeout = 300;
@@ -94,6 +111,11 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
       --i;
     } else if (std::string error; orlixpde::TakeSettingOption(argc, argv, &i, &args.options, &error)) {
       if (!error.empty()) return UsageError(error);
+    } else if (name == "--note") {
+      const char* text = value();
+      std::pair<std::string, std::string> note;
+      if (text == nullptr || !orlixpde::SplitSetting(text, &note)) return UsageError("option '--note' needs KEYWORD=TEXT");
+      args.notes[note.first] = note.second;
     } else if (name == "--watermark") {
       args.watermark = value();
       if (args.watermark == nullptr) return UsageError("option '--watermark' needs DESCRIPTION");
@@ -227,21 +249,38 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "orlixpde print: queue '%s' has no PPD: %s\n", args.queue.c_str(), cupsLastErrorString());
     return 2;
   }
-  std::unique_ptr<KAVPPD> ppd = orlixpde::LoadModel("print", *ppd_path);
-  if (!ppd) return 2;
-  if (!ppd->IsValidPPD()) {
-    std::fprintf(stderr, "orlixpde print: the PPD of queue '%s' is not valid for this driver\n", args.queue.c_str());
+  // The panel, as the print dialog would create it for the queue.
+  orlixpde::TerminalPanelView view(args.notes, ::isatty(STDIN_FILENO) != 0);
+  OrlixFeaturesPDEPlugIn plugin;
+  plugin.initWithBundle(orlix::PDEBundlePath());
+  std::vector<std::unique_ptr<OrlixFeaturesPDE>> panels = plugin.PDEPanelsForType(kPrintPanelType, &host, &view);
+  if (panels.empty()) {
+    std::fprintf(stderr,
+                 "orlixpde print: the PPD of queue '%s' is not one this driver serves (PC file names in %s/Contents/"
+                 "PrinterList.plist, vendor version required)\n",
+                 args.queue.c_str(), orlix::PDEBundlePath().c_str());
     return 2;
   }
-  if (!orlixpde::ApplySettings("print", *ppd, args.options)) return 2;
-
-  PDEData data(ppd.get(), args.queue, host.GetPrintSession());
+  OrlixFeaturesPDE& panel = *panels[0];
+  KAVPPD& ppd = *panel.getPPDPtr();
+  if (!orlixpde::ApplySettings("print", ppd, args.options)) return 2;
+  PDEData& data = *panel.GetPDEDataPtr();
   if (args.watermark != nullptr) {
     data.watermarks().Add(args.watermark);
-    data.watermarks().Select(0);
+    data.watermarks().Select(static_cast<int>(data.watermarks().count()) - 1);
   }
-  const orlix::PrintedTicket ticket = orlix::RunPrintPath(data, host.GetPrintSession(), host.GetPrintSettings());
-  if (ticket.path.empty()) std::fprintf(stderr, "orlixpde print: no job ticket; printing without it\n");
+  panel.saveValuesAndReturnError();
+  if (!panel.shouldPrint()) {
+    panel.printWindowWillClose(false);
+    if (!view.error().empty()) {
+      std::fprintf(stderr, "orlixpde print: %s\n", view.error().c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "orlixpde print: printing cancelled at the job-notes prompt\n");
+    return 1;
+  }
+  panel.printWindowWillClose(true);
+  panels.clear();
   host.settings().Save();
 
   const int job = SubmitJob(args, host.settings());

@@ -56,9 +56,8 @@ int Encode(const std::string& key, bool ppd_message) {
                          "sections that large are not written\n", orlix::kMaxSectionBytes);
     return 2;
   }
-  std::vector<std::string> chunks = orlix::EncodeSectionChunks(bytes);
-  std::string text = ppd_message ? orlix::FormatPpdUpdateMessages(key, chunks)
-                                 : orlix::FormatBidiDataLines(key, chunks);
+  std::string text = ppd_message ? orlix::FormatPpdUpdateMessages(key, orlix::EncodeSectionChunks(bytes))
+                                 : orlix::EncodeBidiDataLines(key, bytes);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
 }

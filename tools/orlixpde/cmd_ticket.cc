@@ -17,6 +17,7 @@
 #include "model_support.h"
 #include "panel/host/memory_host.h"
 #include "panel/pde_data.h"
+#include "panel/printer_address_book.h"
 #include "panel/print_path.h"
 #include "ppdx/kav_ppd.h"
 #include "subcommand.h"
@@ -305,6 +306,10 @@ int Run(int argc, char** argv) {
     host.SetApplicationIdentity(identity);
   }
 
+  // The ticket is built in memory for the PPD file alone: the printer
+  // address list stays in memory too, so nothing goes to a queue.
+  orlix::SetPrinterAddressBookFactory(
+      [] { return std::make_unique<orlix::MemoryPrinterAddressBook>(std::make_shared<orlix::AddressRecords>()); });
   PDEData data(ppd.get(), host.printer().Name(), host.GetPrintSession());
   data.SetIPAddressEnabled(args.bidi);
   if (args.watermark != nullptr) {

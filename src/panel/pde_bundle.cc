@@ -1,0 +1,101 @@
+#include "panel/pde_bundle.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "panel/host/plist_value.h"
+#include "util/plugin_identity.h"
+
+#ifndef ORLIX_BUNDLE_DIR
+#define ORLIX_BUNDLE_DIR "/usr/local/share/orlixpde/OrlixFeatures.plugin"
+#endif
+
+namespace orlix {
+namespace {
+
+#ifndef ORLIX_SOURCE_BUNDLE_DIR
+#define ORLIX_SOURCE_BUNDLE_DIR ""
+#endif
+
+bool IsFolder(const std::string& path);
+
+std::string& BundlePathSetting() {
+  // The installed bundle; a build that was not installed uses its source copy.
+  static std::string path = IsFolder(ORLIX_BUNDLE_DIR) ? ORLIX_BUNDLE_DIR : ORLIX_SOURCE_BUNDLE_DIR;
+  return path;
+}
+
+std::optional<PlistValue> ReadPlistFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return FromPlistXml(buffer.str());
+}
+
+std::string StringOf(const PlistDictionary& dict, std::string_view key) {
+  const PlistValue* v = dict.Find(key);
+  return v && v->AsString() ? *v->AsString() : std::string();
+}
+
+std::vector<std::string> StringsOf(const PlistValue* node) {
+  std::vector<std::string> out;
+  if (!node) return out;
+  if (const PlistArray* array = node->AsArray()) {
+    for (const PlistValue& item : *array)
+      if (item.AsString()) out.push_back(*item.AsString());
+  } else if (node->AsString()) {
+    out.push_back(*node->AsString());
+  }
+  return out;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string SourceBundlePath() { return ORLIX_SOURCE_BUNDLE_DIR; }
+
+const std::string& PDEBundlePath() { return BundlePathSetting(); }
+void SetPDEBundlePath(std::string path) { BundlePathSetting() = std::move(path); }
+
+std::optional<PDEBundle> PDEBundle::Open(const std::string& path) {
+  if (path.empty() || !IsFolder(path)) return std::nullopt;
+  PDEBundle bundle;
+  bundle.path_ = path;
+  auto info = ReadPlistFile(bundle.ContentsPath() + "/Info.plist");
+  if (!info || !info->AsDictionary()) return std::nullopt;
+  const PlistDictionary& dict = *info->AsDictionary();
+  bundle.info_.identifier = StringOf(dict, "CFBundleIdentifier");
+  bundle.info_.version = StringOf(dict, "CFBundleVersion");
+  bundle.info_.ppdKeysSupported = StringsOf(dict.Find("PMPPDKeysSupported"));
+  bundle.info_.helpBookName = StringOf(dict, "CFBundleHelpBookName");
+  return bundle;
+}
+
+std::string PDEBundle::ContentsPath() const { return path_ + "/Contents"; }
+std::string PDEBundle::ResourcesPath() const { return path_ + "/Contents/Resources"; }
+
+std::optional<std::vector<std::string>> PDEBundle::PrinterListPCFileNames() const {
+  auto list = ReadPlistFile(ContentsPath() + "/PrinterList.plist");
+  if (!list || !list->AsDictionary()) return std::nullopt;
+  const PlistValue* names = list->AsDictionary()->Find("PCFILENAME");
+  if (!names) return std::nullopt;
+  return StringsOf(names);
+}
+
+std::optional<std::string> CreatePDEContentsURL(const std::string& identifier) {
+  auto bundle = PDEBundle::Open(PDEBundlePath());
+  if (!bundle || bundle->info().identifier != identifier) return std::nullopt;
+  return bundle->ContentsPath();
+}
+
+std::string CreateClientIdentifier(const std::string& suffix) { return kPluginBundleIdentifier + suffix; }
+
+}  // namespace orlix

@@ -1,0 +1,80 @@
+// OrlixFeaturesPDE: local presets moved between the queue's PPD and the JP
+// module, server presets, and the automation presets file.
+#include <fstream>
+#include <sstream>
+
+#include "panel/host/host.h"
+#include "panel/orlix_features_pde.h"
+#include "panel/panel_state.h"
+#include "panel/pde_data.h"
+#include "panel/plist_parser.h"
+#include "panel/ppd_copy.h"
+#include "ppdx/kav_ppd.h"
+#include "ppdx/option_tree.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
+#include "serverdata/ppd_msg_hdlr.h"
+#include "util/log.h"
+
+namespace {
+
+// A PC file name may name a folder only when it cannot leave it.
+bool UsableFolderName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+std::string OrlixFeaturesPDE::LocalPresetsFilePath() const {
+  const char* pc = model_ ? model_->PCFileName() : nullptr;
+  if (!pc || !UsableFolderName(pc)) return {};
+  std::string relative = std::string("KAV/JPData/Driver_") + pc + "/Presets/presets.xml";
+  if (relative.size() > 63) return {};
+  return orlix::JoinFolder(host_->TemporaryFolder(), relative);
+}
+
+void OrlixFeaturesPDE::readLocalPresetsDataFromDynamicPPD() {
+  std::string path = LocalPresetsFilePath();
+  if (path.empty()) return;
+  CPPDMsgHdlr handler(orlix::PanelState().destinationPPD, "LocalJPPresets");
+  std::string text = handler.GetCStringData();
+  if (!orlix::MakeFolders(path.substr(0, path.rfind('/')))) return;
+  if (!orlix::WriteFileAtomically(path, text)) myNSLog("readLocalPresetsDataFromDynamicPPD: presets.xml not written");
+}
+
+void OrlixFeaturesPDE::writeLocalJPPresetsToDynamicPPD() {
+  std::string path = LocalPresetsFilePath();
+  if (path.empty()) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  sendCommand(buffer.str(), "Command_PRINTERLOCALPRESETS");
+}
+
+void OrlixFeaturesPDE::resetJPServerpresetKeys() {
+  PPDXControls* controls = model_ ? model_->GetControls() : nullptr;
+  if (!controls) return;
+  for (const char* keyword : {"*PresetName", "*PresetType", "*PresetTimestampModified"})
+    if (PPDXJobNote* note = controls->FindJobNote(keyword, true)) note->SetNotes("");
+}
+
+void OrlixFeaturesPDE::loadAutomationFileAndLoadPrintSetting() {
+  PlistParser parser;
+  if (!parser.isValidAutomationFile(orlix::AutomationFilePath())) return;
+  auto preset = parser.currentPreset();
+  if (!preset) return;
+  const orlix::PlistValue* settings = preset->Find("com.apple.print.preset.settings");
+  if (!settings || !settings->AsDictionary() || !model_) return;
+  std::map<std::string, std::string> values;
+  for (const auto& [key, value] : *settings->AsDictionary()) values[key] = orlix::PlistValueToText(value);
+  model_->Tree().SetAllValues(values);
+  PPDXControls* controls = model_->GetControls();
+  PMPrintSettings hostSettings = host_->GetPrintSettings();
+  for (const auto& [key, value] : *settings->AsDictionary()) {
+    if (controls)
+      if (PPDXJobNote* note = controls->FindJobNote(key.c_str(), true)) note->SetUTF8Notes(values[key]);
+    PMPrintSettingsSetValue(hostSettings, key, &value);
+  }
+  if (data_) data_->RestoreNonPSSettings();
+}

@@ -1,0 +1,107 @@
+// UI_Panel: the bridge between the option model and the full job
+// properties. It builds the quick-access tree, turns the current settings
+// into the key/value list the JP module edits and applies what comes back,
+// resets the controls, reads the host's page size and keeps the job notes
+// that carry server colour settings and presets.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panel/jp_session.h"
+#include "panel/ppd_tree.h"
+#include "serverdata/sdm_records.h"
+
+class BonjourModuleController;
+class KAVPPD;
+class PDEData;
+class PPDXJobNote;
+
+namespace orlix {
+class PanelView;
+struct QuickAccessPane;
+}  // namespace orlix
+
+class UI_Panel {
+ public:
+  // Builds the tree, reads the host's page size and fills the session
+  // fields from the data object (not owned; null makes an inert panel).
+  explicit UI_Panel(PDEData* data, orlix::PanelView* view = nullptr);
+  virtual ~UI_Panel();
+  UI_Panel(const UI_Panel&) = delete;
+  UI_Panel& operator=(const UI_Panel&) = delete;
+
+  // The process-wide quick-access tree.
+  static orlix::PPDTree& Tree();
+  // The UI_Panel created last and not yet destroyed, or null.
+  static UI_Panel* Current();
+
+  void PopulatePPDTreeStructure();
+
+  // The settings list the JP module edits (keys without "*", wide text).
+  orlix::SdmListPtr GetDefaultSettings();
+  // Applies a list the JP module returned.
+  void SetUpdatedSettings(const SDMKeyValueList* list);
+  // Watermarks to and from the session fields.
+  void GetWatermarks(orlix::JPSessionFields& fields);
+  void UpdateWatermarks(const orlix::JPSessionFields& fields);
+
+  // Opens the full job properties: action 1 normally, 4 for a missing usable
+  // address. Returns when the window closed and its result was applied.
+  void LaunchJobProperties(int action);
+  void OnJPReturn();
+
+  bool GetOSPageSize();
+  void ResetControlsToDefault();
+  void makeJobNotesForSpecialControls();
+  // Fills the address dialog from the remembered address.
+  void Show();
+  // Redraws the quick-access pane.
+  void DrawUserPane();
+  orlix::PPDTreeShortcutNode* GetShortcutFromKeyword(const std::string& keyword);
+
+  void setsBonjourModuleController(BonjourModuleController* controller) {
+    if (controller) address_dialog_ = controller;
+  }
+  BonjourModuleController* GetsBonjourModuleController() const { return address_dialog_; }
+  void setView(orlix::PanelView* view) { view_ = view; }
+  orlix::PanelView* view() const { return view_; }
+
+  PDEData* data() const { return data_; }
+  orlix::JPSessionFields& fields() { return fields_; }
+  const std::string& customPageSizeText() const { return custom_page_size_text_; }
+  const std::string& serverLanguageCode() const { return fields_.serverLanguageCode; }
+
+  // The invalid-address alert.
+  void ShowInvalidAddressAlert();
+
+  // Makes sure a job note `keyword` exists (created in group "NPVXNotes",
+  // empty, UTF-8, at most 700 characters) and answers it.
+  PPDXJobNote* EnsureJobNote(const char* keyword);
+
+ private:
+  PDEData* data_;
+  orlix::PanelView* view_;
+  BonjourModuleController* address_dialog_ = nullptr;
+  std::string custom_page_size_text_;
+  std::string host_page_size_name_;
+  orlix::JPSessionFields fields_;
+  orlix::SdmListPtr returned_;  // the list of the last conversation
+};
+
+namespace orlix {
+
+// The server language code sent to the queue and the JP module.
+using LanguageCodeProvider = std::function<std::string()>;
+void SetServerLanguageCodeProvider(LanguageCodeProvider provider);
+std::string CurrentServerLanguageCode();
+
+// The text a quick-access job-note field keeps after an edit.
+std::string FilterJobNoteText(const PPDXJobNote& note, const std::string& text);
+
+// The quick-access pane as the view draws it, from the tree and the model.
+QuickAccessPane BuildQuickAccessPane(PDEData& data, const PPDTree& tree);
+
+}  // namespace orlix

@@ -1,0 +1,127 @@
+// AddressDialog: the printer-address dialog in which the user enters the
+// print server's address and switches two-way communication on or off;
+// optionally browses the printers found nearby (a table with sortable
+// "Name" and "Addresses" columns).
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace orlix::ui {
+
+// A printer found by browsing: its service name and address.
+struct BrowsedPrinter {
+  std::string name;
+  std::string address;
+  std::string model;
+};
+
+class AddressDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // Where the remembered address and its two-way flag live (the queue's
+  // entry in the address list).
+  struct Store {
+    std::function<std::string()> address;
+    std::function<bool()> twoWay;
+    std::function<void(const std::string& address, bool twoWay)> remember;
+  };
+  using Browser = std::function<std::vector<BrowsedPrinter>()>;
+  // When the panel's own logic drives the dialog, the clicks go to it
+  // instead (and the panel closes the dialog with Finish).
+  struct Forward {
+    std::function<void()> ok;
+    std::function<void()> cancel;
+    std::function<void(bool on)> bidi;
+    std::function<void(int column)> column;
+  };
+
+  explicit AddressDialog(Store store, QWidget* parent = nullptr);
+
+  // The panel's address field (shown without service suffixes).
+  void setPanelAddress(const QString& address);
+  QString panelAddress() const { return panel_address_; }
+  // Browsing source for the configure button (none: the button is hidden).
+  void setBrowser(Browser browser);
+
+  // Reads the remembered address and flag into the dialog (setIPAddress,
+  // setBIDIStatusON:).
+  void setIPAddress();
+  void setBIDIStatusON(bool on);
+  bool isBIDIEnabled() const;
+  void setprinterIPField(const QString& address);
+  QString getprinterIPField() const;
+  void greyoutConfigureButton(bool);
+  void greyoutBIDICheckbox(bool enabled);
+  bool bonjourWindowSessionRunning() const { return isVisible(); }
+  // With two-way on, checks the address and shows the alert modally when it
+  // fails; with two-way off any address is valid.
+  bool validatePrinterAddress();
+  void setForward(Forward forward) { forward_ = std::move(forward); }
+  // Closes the dialog (accepted or not) without running its own logic.
+  void Finish(bool accepted) { QDialog::done(accepted ? Accepted : Rejected); }
+  // Shows `rows` in the browse table and the sort indicator as given.
+  void setBrowseRows(const std::vector<BrowsedPrinter>& rows);
+  void setSortIndicator(bool shown, int column, bool ascending);
+  // The model of the printer the user picked from the browse list ("" none).
+  QString chosenModel() const { return chosen_model_; }
+
+  QLineEdit* addressField() const { return address_; }
+  QLineEdit* printerNameField() const { return name_; }
+  QCheckBox* twoWayBox() const { return two_way_; }
+  QPushButton* configureButton() const { return configure_; }
+  QPushButton* okButton() const { return ok_; }
+  QPushButton* cancelButton() const { return cancel_; }
+  QTableWidget* browseTable() const { return table_; }
+  // The address alert shown as a sheet by the last OK, or null.
+  QMessageBox* lastSheet() const { return sheet_; }
+
+ signals:
+  // OK accepted `address` (without service suffixes) with two-way on.
+  void addressChosen(const QString& address, const QString& model);
+
+ public slots:
+  void accept() override;  // OKClicked:
+  void reject() override;  // clickedCancel:
+
+ private:
+  void BIDICheckBoxClicked(bool on);
+  void configureButtonClicked();
+  void SortBy(int column);
+  void ShowColours(bool on);
+
+  void FillTable();
+  Store store_;
+  Browser browser_;
+  Forward forward_;
+  QString panel_address_;
+  QString chosen_model_;
+  std::vector<BrowsedPrinter> found_;
+  QLineEdit* address_;
+  QLineEdit* name_;
+  QLabel* address_label_;
+  QLabel* name_label_;
+  QCheckBox* two_way_;
+  QPushButton* configure_;
+  QPushButton* ok_;
+  QPushButton* cancel_;
+  QTableWidget* table_;
+  QProgressBar* progress_;
+  QPointer<QMessageBox> sheet_;  // null once the sheet is gone
+  int sort_column_ = -1;
+  bool ascending_ = true;
+};
+
+}  // namespace orlix::ui

@@ -1,0 +1,67 @@
+#include "ui/alerts.h"
+
+#include <QPushButton>
+
+#include "ui/ui_text.h"
+
+namespace orlix::ui {
+
+QMessageBox* MakeAlert(const AlertText& text, QWidget* parent) {
+  auto* box = new QMessageBox(parent);
+  box->setObjectName("orlixAlert");
+  box->setIcon(QMessageBox::Warning);
+  box->setText(text.title);
+  box->setInformativeText(text.text);
+  QPushButton* def = box->addButton(text.defaultButton, QMessageBox::AcceptRole);
+  def->setObjectName("defaultButton");
+  if (!text.alternateButton.isEmpty())
+    box->addButton(text.alternateButton, QMessageBox::RejectRole)->setObjectName("alternateButton");
+  box->setDefaultButton(def);
+  return box;
+}
+
+AlertAnswer RunAlert(const AlertText& text, QWidget* parent) {
+  QMessageBox* box = MakeAlert(text, parent);
+  box->exec();
+  AlertAnswer answer = box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole
+                           ? AlertAnswer::kDefault
+                           : AlertAnswer::kAlternate;
+  delete box;
+  return answer;
+}
+
+QMessageBox* ShowSheet(const AlertText& text, QWidget* window, std::function<void(AlertAnswer)> done) {
+  QMessageBox* box = MakeAlert(text, window);
+  box->setWindowModality(Qt::WindowModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, box, [box, done] {
+    if (done)
+      done(box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole ? AlertAnswer::kDefault
+                                                                            : AlertAnswer::kAlternate);
+  });
+  box->open();
+  return box;
+}
+
+AlertText TwoWayErrorAlert() {
+  return {BidiText("BIDI_SPOOLER_DELAY_S",
+                   "Two-Way Communication with the Orlix controller cannot be established"),
+          BidiText("BIDI_SPOOLER_DELAY_L",
+                   "Select Continue to access Orlix options without Two-Way Communication. "
+                   "Select Cancel to exit and try your connection again later."),
+          BidiText("CONTINUE", "Continue"), BidiText("CANCEL", "Cancel")};
+}
+
+AlertText AddressMissingAlert() {
+  return {BidiText("IP_NOT_CONFIG", "The IP Address or DNS Name must be assigned."),
+          BidiText("PRESS_OKAY", "Press OK to enter a new IP Address or DNS Name."),
+          BidiText("OK", "OK"), {}};
+}
+
+AlertText AddressInvalidAlert() {
+  return {BidiText("INVALID_IP_ADDRESS", "You have entered an invalid IP Address or DNS Name"),
+          BidiText("PRESS_OKAY", "Press OK to enter a new IP Address or DNS Name."),
+          BidiText("OK", "OK"), {}};
+}
+
+}  // namespace orlix::ui

@@ -1,0 +1,213 @@
+#include "ui/job_settings_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "customize/job_note_input.h"
+#include "ppdx/kav_ppd.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_float_range_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_range_control.h"
+#include "ppdx/ppd_objects/ppdx_group.h"
+#include "ui/ui_text.h"
+
+namespace orlix::ui {
+
+namespace {
+
+int Clamp(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool Shown(PPDXControl* control) {
+  return control && control->Keyword() && control->IsVisible() && !control->IsNoOrlixDriverUI() &&
+         !control->IsInstallableOption();
+}
+
+}  // namespace
+
+JobSettingsView::JobSettingsView(KAVPPD* model, QWidget* parent) : QScrollArea(parent), model_(model) {
+  setObjectName("jobSettingsView");
+  setWidgetResizable(true);
+  Reload();
+}
+
+void JobSettingsView::Reload() {
+  widgets_.clear();
+  groups_.clear();
+  auto* document = new QWidget;
+  auto* layout = new QVBoxLayout(document);
+  if (model_ && model_->GetGroups()) {
+    std::vector<PPDXControl*> placed;
+    for (PPDXGroup* group : model_->GetGroups()->All()) {
+      auto* rollDown = dynamic_cast<PPDXRollDown*>(group);
+      if (!rollDown || !group->IsVisible()) continue;
+      auto* box = new QGroupBox(Q(group->DisplayName()).trimmed(), document);
+      auto* form = new QFormLayout(box);
+      for (PPDXControl* control : rollDown->Controls().All()) {
+        if (!Shown(control)) continue;
+        if (QWidget* w = MakeWidget(control, box)) {
+          if (control->Type() == kCntlBoolean)
+            form->addRow(w);
+          else
+            form->addRow(Q(control->DisplayName() + ":"), w);
+          groups_[control->Keyword()] = box;
+          placed.push_back(control);
+        }
+      }
+      if (form->rowCount() > 0)
+        layout->addWidget(box);
+      else
+        delete box;
+    }
+    // Job notes stand outside the groups: they get a group of their own.
+    QGroupBox* notes = nullptr;
+    QFormLayout* notesForm = nullptr;
+    for (PPDXControl* control : model_->GetControls()->All()) {
+      if (control->Type() != kCntlJobNote || !Shown(control) || widgets_.count(control->Keyword())) continue;
+      if (!notes) {
+        notes = new QGroupBox(Text("JOB_NOTES", "Job Notes"), document);
+        notesForm = new QFormLayout(notes);
+      }
+      if (QWidget* w = MakeWidget(control, notes)) {
+        notesForm->addRow(Q(control->DisplayName() + ":"), w);
+        groups_[control->Keyword()] = notes;
+      }
+    }
+    if (notes) layout->addWidget(notes);
+  }
+  layout->addStretch();
+  setWidget(document);
+  ApplyConstraints();
+}
+
+QWidget* JobSettingsView::MakeWidget(PPDXControl* control, QWidget* parent) {
+  std::string keyword = control->Keyword();
+  QWidget* widget = nullptr;
+  switch (control->Type()) {
+    case kCntlPopup: {
+      auto* popup = static_cast<PPDXPopupControl*>(control);
+      auto* combo = new QComboBox(parent);
+      for (const auto& item : popup->Items())
+        combo->addItem(Q(item->localName && !item->localName->empty() ? *item->localName : item->keyword));
+      combo->setCurrentIndex(popup->GetValue() - 1);
+      connect(combo, &QComboBox::activated, this, [this, popup, keyword](int index) {
+        popup->SetValue(index + 1);
+        ApplyConstraints();
+        emit settingChanged(Q(keyword));
+      });
+      widget = combo;
+      break;
+    }
+    case kCntlBoolean: {
+      auto* boolean = static_cast<PPDXBooleanControl*>(control);
+      auto* box = new QCheckBox(Q(control->DisplayName()), parent);
+      box->setChecked(boolean->IsTrue());
+      connect(box, &QCheckBox::clicked, this, [this, boolean, keyword](bool on) {
+        boolean->SetValue(on);
+        ApplyConstraints();
+        emit settingChanged(Q(keyword));
+      });
+      widget = box;
+      break;
+    }
+    case kCntlJobNote: {
+      auto* note = static_cast<PPDXJobNote*>(control);
+      auto* field = new QLineEdit(Q(note->CopyNotes()), parent);
+      if (note->IsPassword()) field->setEchoMode(QLineEdit::Password);
+      connect(field, &QLineEdit::textEdited, this, [this, note, field, keyword](const QString& text) {
+        std::string shown = text.toStdString();
+        if (ConvertsToMacRoman(shown)) shown = RemoveFirstInvalidCharacter(note, shown);
+        std::u32string chars = DecodeUtf8(shown);
+        if (note->MaxLength() > 0 && static_cast<int64_t>(chars.size()) > note->MaxLength())
+          shown = EncodeUtf8(chars.substr(0, static_cast<size_t>(note->MaxLength())));
+        if (Q(shown) != text) {
+          int cursor = field->cursorPosition();
+          field->setText(Q(shown));
+          field->setCursorPosition(std::min<int>(cursor, field->text().size()));
+        }
+        note->SetUTF8Notes(shown);
+        emit settingChanged(Q(keyword));
+      });
+      widget = field;
+      break;
+    }
+    case kCntlRange: {
+      auto* range = static_cast<PPDXRangeControl*>(control);
+      auto* spin = new QSpinBox(parent);
+      spin->setRange(Clamp(range->MinVal()), Clamp(range->MaxVal()));
+      spin->setSingleStep(std::max(1, Clamp(range->Increment())));
+      spin->setValue(Clamp(range->GetValue()));
+      connect(spin, &QSpinBox::valueChanged, this, [this, range, keyword](int value) {
+        if (syncing_) return;
+        range->SetValue(value);
+        emit settingChanged(Q(keyword));
+      });
+      widget = spin;
+      break;
+    }
+    case kCntlFloatRange: {
+      auto* range = static_cast<PPDXFloatRangeControl*>(control);
+      auto* spin = new QDoubleSpinBox(parent);
+      spin->setRange(range->MinVal(), range->MaxVal());
+      spin->setSingleStep(range->Increment() > 0 ? range->Increment() : 0.1);
+      spin->setValue(range->GetValue());
+      connect(spin, &QDoubleSpinBox::valueChanged, this, [this, range, keyword](double value) {
+        if (syncing_) return;
+        range->SetValue(static_cast<float>(value));
+        emit settingChanged(Q(keyword));
+      });
+      widget = spin;
+      break;
+    }
+    default:
+      return nullptr;  // fixed values and custom sizes are not edited here
+  }
+  widget->setObjectName(Q(keyword));
+  widgets_[keyword] = widget;
+  return widget;
+}
+
+void JobSettingsView::ApplyConstraints() {
+  syncing_ = true;
+  for (const auto& [keyword, widget] : widgets_) {
+    PPDXControl* control = model_->GetControls()->Find(keyword.c_str(), nullptr, true);
+    if (!control) continue;
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      auto* popup = static_cast<PPDXPopupControl*>(control);
+      auto* items = qobject_cast<QStandardItemModel*>(combo->model());
+      int selected = popup->GetValue() - 1;
+      if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
+      for (int k = 0; items && k < items->rowCount() && k < static_cast<int>(popup->ItemCount()); ++k)
+        items->item(k)->setEnabled(k == selected ||
+                                   !model_->IsKVConstrained(keyword.c_str(), popup->Items()[k]->keyword.c_str()));
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+      bool on = static_cast<PPDXBooleanControl*>(control)->IsTrue();
+      box->setChecked(on);
+      box->setEnabled(!model_->IsKVConstrained(keyword.c_str(), on ? "False" : "True"));
+    }
+  }
+  syncing_ = false;
+}
+
+QWidget* JobSettingsView::widgetFor(const std::string& keyword) const {
+  auto it = widgets_.find(keyword);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+QGroupBox* JobSettingsView::groupOf(const std::string& keyword) const {
+  auto it = groups_.find(keyword);
+  return it == groups_.end() ? nullptr : it->second;
+}
+
+}  // namespace orlix::ui

@@ -1,0 +1,46 @@
+// JobSettingsView: every job setting of an option model, grouped as the PPD
+// groups them, one widget per kind of control (a popup button per choice
+// list, a check box per Boolean, a text field per job note, spin boxes for
+// ranges). Choices the constraints forbid are greyed as the user acts;
+// typing into a job note follows the note's character rules. Used by the
+// full job-properties window and any host that wants the whole list.
+#pragma once
+
+#include <QScrollArea>
+#include <map>
+#include <string>
+
+class KAVPPD;
+class PPDXControl;
+class QGroupBox;
+
+namespace orlix::ui {
+
+class JobSettingsView : public QScrollArea {
+  Q_OBJECT
+ public:
+  // `model` is not owned and must outlive the view.
+  explicit JobSettingsView(KAVPPD* model, QWidget* parent = nullptr);
+
+  // Rebuilds every widget from the model's current values.
+  void Reload();
+  // The widget of the control with `keyword` ("*VXDuplex"), or null.
+  QWidget* widgetFor(const std::string& keyword) const;
+  // The group box a control's widget sits in, or null.
+  QGroupBox* groupOf(const std::string& keyword) const;
+
+ signals:
+  // The user changed the setting of `keyword`.
+  void settingChanged(const QString& keyword);
+
+ private:
+  QWidget* MakeWidget(PPDXControl* control, QWidget* parent);
+  void ApplyConstraints();
+
+  KAVPPD* model_;
+  std::map<std::string, QWidget*> widgets_;
+  std::map<std::string, QGroupBox*> groups_;
+  bool syncing_ = false;
+};
+
+}  // namespace orlix::ui

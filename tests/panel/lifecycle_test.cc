@@ -1,0 +1,165 @@
+// The panel's life in the print dialog: creation and refusal, restoring
+// what an earlier dialog stored, printing, closing and the bookkeeping of
+// the current panel.
+#include <gtest/gtest.h>
+
+#include "panel/bonjour_module_controller.h"
+#include "panel/pde_data.h"
+#include "panel_fixture.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+
+namespace orlix::testing {
+namespace {
+
+TEST_F(PanelTest, PluginMakesOnePanelForThePrintPanelTypeOnly) {
+  OrlixFeaturesPDEPlugIn plugin;
+  EXPECT_TRUE(plugin.initWithBundle(SourceBundlePath()));
+  EXPECT_TRUE(plugin.PDEPanelsForType("not-a-panel-type", &host_, &view_).empty());
+  auto panels = plugin.PDEPanelsForType(kPrintPanelType, &host_, &view_);
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_EQ(CurrentOrlixFeaturesPDE(), panels[0].get());
+  EXPECT_EQ(panels[0]->panelName(), "Orlix Features");
+  EXPECT_EQ(panels[0]->panelKind(), "org.orlixpde.OrlixFeatures");
+  EXPECT_FALSE(panels[0]->supportedPPDOptionKeys().empty());
+  // The user's language goes to the queue first.
+  ASSERT_FALSE(host_.SentCommands().empty());
+  EXPECT_EQ(host_.SentCommands()[0], (SentCommand{"Command_LocaleCode", "en"}));
+}
+
+TEST_F(PanelTest, RefusesPPDsThatAreNotOurs) {
+  struct Case {
+    const char* name;
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"PC file name not served", "*PCFileName: \"ORX7500.PPD\"", "*PCFileName: \"ZZZ.PPD\""},
+      {"no vendor version", "*%VXVersion: 7.20.14\n*%VXVersionMac: 7.20.14\n", ""},
+  };
+  const std::string original = ReadText(ppd_path_);
+  for (const Case& c : cases) {
+    std::string text = original;
+    std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    text.replace(at, c.from.size(), c.to);
+    WriteText(ppd_path_, text);
+    PPDStream::ClearEndOfDocument();
+    EXPECT_EQ(Open(), nullptr) << c.name;
+  }
+  // A missing bundle counts as invalid too.
+  WriteText(ppd_path_, original);
+  SetPDEBundlePath(dir_ + "/no-bundle");
+  EXPECT_EQ(Open(), nullptr);
+}
+
+TEST_F(PanelTest, SettingsOfOneDialogComeBackInTheNext) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(panel_->shouldRestore());
+  Control("*VXDuplex")->SetCurrentControlWithCFString("DuplexTumble");
+  Control("*MediaType")->SetCurrentControlWithCFString("Heavy");
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  panel_->printWindowWillClose(true);
+  panel_.reset();
+
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Value("*VXDuplex"), "DuplexTumble");
+  EXPECT_EQ(Value("*MediaType"), "Heavy");
+}
+
+TEST_F(PanelTest, StoredSettingsOfAnotherPPDAreNotApplied) {
+  PlistValue other("OTHER.PPD");
+  host_.settings().SetValue("PCFILENAME", other);
+  host_.settings().SetValue("*VXDuplex", PlistValue("DuplexTumble"));
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_NE(Value("*VXDuplex"), "DuplexTumble");
+
+  // Same PPD name in another case: restored.
+  panel_.reset();
+  host_.settings().SetValue("PCFILENAME", PlistValue("orx7500.ppd"));
+  host_.settings().SetValue("*VXDuplex", PlistValue("DuplexTumble"));
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Value("*VXDuplex"), "DuplexTumble");
+}
+
+TEST_F(PanelTest, PrintingSendsTheTicketToTheQueueOnNewerSystems) {
+  ASSERT_NE(Open(), nullptr);
+  host_.printer().ClearCommands();
+  ASSERT_TRUE(panel_->shouldPrint());
+  EXPECT_EQ(CommandTitles(), (std::vector<std::string>{"Command_PSTempFileName", "Command_WritePSTemp"}));
+  EXPECT_NE(host_.SentCommands()[1].text.find("<plist"), std::string::npos);
+  EXPECT_TRUE(panel_->isDocumentPrinting());
+
+  host_.printer().ClearCommands();
+  host_.SetSystemMinorRelease(6);
+  ASSERT_TRUE(panel_->shouldPrint());
+  EXPECT_TRUE(host_.SentCommands().empty());
+}
+
+TEST_F(PanelTest, ModelNameIsCutAtABlankForTheField) {
+  EXPECT_EQ(PrinterNameForField("Orlix X7500 PS"), "Orlix X7500 PS");
+  const std::string exact38(38, 'x');
+  EXPECT_EQ(PrinterNameForField(exact38), exact38);
+  EXPECT_EQ(PrinterNameForField("Orlix Production Colour Printer X7500 Server Edition"),
+            "Orlix Production Colour Printer X7500");
+}
+
+TEST_F(PanelTest, TabloidCustomPaperIsNamedByRelease) {
+  PlistDictionary paper;
+  paper.Set("com.apple.print.PaperInfo.PMCustomPaper", PlistValue(true));
+  paper.Set("com.apple.print.PaperInfo.PMPaperName", PlistValue("tabloid"));
+  host_.settings().SetValue("com.apple.print.subTicket.paper_info_ticket", PlistValue(paper));
+  for (auto [release, expected] : {std::pair{8, "tabloid"}, std::pair{9, "Tabloid"}}) {
+    host_.SetSystemMinorRelease(release);
+    ASSERT_NE(Open(), nullptr);
+    panel_->willShow();
+    EXPECT_TRUE(panel_->isCustomPageSize());
+    EXPECT_EQ(panel_->customPapername(), expected) << release;
+    panel_.reset();
+  }
+}
+
+// Which panel stays current as panels come and go, in either order.
+TEST_F(PanelTest, CurrentPanelBookkeeping) {
+  auto first = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
+  auto second = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(PanelState().current, second.get());
+  EXPECT_EQ(PanelState().displaced, first.get());
+  first.reset();
+  EXPECT_EQ(PanelState().current, second.get());
+  EXPECT_EQ(PanelState().displaced, nullptr);
+  second.reset();
+  EXPECT_EQ(PanelState().current, nullptr);
+
+  // The newer panel goes first: the older one becomes current again rather
+  // than the pointer dangling.
+  first = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
+  second = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
+  second.reset();
+  EXPECT_EQ(PanelState().current, first.get());
+  first.reset();
+  EXPECT_EQ(PanelState().current, nullptr);
+
+  // A third panel while two live sets the skip-next-teardown flag.
+  first = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
+  second = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
+  auto third = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
+  EXPECT_TRUE(PanelState().skipNextTeardown);
+  EXPECT_EQ(PanelState().current, third.get());
+  first.reset();
+  EXPECT_FALSE(PanelState().skipNextTeardown);
+  second.reset();
+  third.reset();
+  EXPECT_EQ(PanelState().current, nullptr);
+  EXPECT_EQ(PanelState().displaced, nullptr);
+}
+
+TEST_F(PanelTest, DefaultsButtonResetsControls) {
+  ASSERT_NE(Open(), nullptr);
+  Control("*VXDuplex")->SetCurrentControlWithCFString("DuplexTumble");
+  panel_->DefaultsButton();
+  EXPECT_EQ(Value("*VXDuplex"), static_cast<PPDXPopupControl*>(Control("*VXDuplex"))->GetDefaultKeyword());
+  EXPECT_TRUE(PanelState().popup.doneInitializing);
+}
+
+}  // namespace
+}  // namespace orlix::testing

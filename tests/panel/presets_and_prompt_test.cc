@@ -1,0 +1,144 @@
+// Presets (local presets moved through the queue, the automation file) and
+// the popup job-notes prompt at print time.
+#include <gtest/gtest.h>
+
+#include "panel/pde_data.h"
+#include "panel_fixture.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+
+namespace orlix::testing {
+namespace {
+
+TEST(AutomationPresets, NextName) {
+  struct Case {
+    const char* last;
+    const char* next;
+  };
+  for (const Case& c : {Case{"", "Preset 01"}, Case{"Preset 01", "Preset 02"}, Case{"Preset 09", "Preset 10"},
+                        Case{"Preset 10", "Preset 11"}})
+    EXPECT_EQ(PlistParser::NextPresetName(c.last), c.next) << c.last;
+}
+
+std::string AutomationFile(const std::string& marker, const std::string& last) {
+  PlistDictionary settings;
+  settings.Set("*VXDuplex", PlistValue("DuplexTumble"));
+  settings.Set("*Notes1", PlistValue("from preset"));
+  PlistDictionary preset;
+  preset.Set("com.apple.print.preset.settings", PlistValue(settings));
+  PlistDictionary file;
+  file.Set("KAVKey", PlistValue(marker));
+  file.Set("LastUsedPreset", PlistValue(last));
+  file.Set("Preset 01", PlistValue(preset));
+  return ToPlistXml(PlistValue(file));
+}
+
+TEST_F(PanelTest, AutomationFileAppliesOnePresetPerDialog) {
+  WriteText(AutomationFilePath(), AutomationFile(kAutomationMarker, ""));
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Value("*VXDuplex"), "DuplexTumble");
+  EXPECT_EQ(Value("*Notes1"), "from preset");
+  EXPECT_EQ(*host_.settings().GetValue("*VXDuplex"), PlistValue("DuplexTumble"));
+  auto stored = FromPlistXml(ReadText(AutomationFilePath()));
+  ASSERT_TRUE(stored && stored->AsDictionary());
+  EXPECT_EQ(*stored->AsDictionary()->Find("LastUsedPreset"), PlistValue("Preset 01"));
+  // The next dialog moves on to a preset that does not exist: nothing applied.
+  panel_.reset();
+  ASSERT_NE(Open(), nullptr);
+  stored = FromPlistXml(ReadText(AutomationFilePath()));
+  EXPECT_EQ(*stored->AsDictionary()->Find("LastUsedPreset"), PlistValue("Preset 02"));
+}
+
+TEST_F(PanelTest, AutomationFileWithAnotherMarkerIsLeftAlone) {
+  std::string marker = kAutomationMarker;
+  marker.back() = '1';
+  const std::string text = AutomationFile(marker, "");
+  WriteText(AutomationFilePath(), text);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_NE(Value("*VXDuplex"), "DuplexTumble");
+  EXPECT_EQ(ReadText(AutomationFilePath()), text);
+}
+
+TEST_F(PanelTest, LocalPresetsGoBackToTheQueue) {
+  ASSERT_NE(Open(), nullptr);
+  const std::string path = panel_->LocalPresetsFilePath();
+  EXPECT_EQ(path, dir_ + "/KAV/JPData/Driver_ORX7500.PPD/Presets/presets.xml");
+  // The PPD holds no presets yet: an empty file is made for the module.
+  panel_->readLocalPresetsDataFromDynamicPPD();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  WriteText(path, "<presets/>");
+  host_.printer().ClearCommands();
+  panel_->writeLocalJPPresetsToDynamicPPD();
+  ASSERT_EQ(host_.SentCommands().size(), 1u);
+  EXPECT_EQ(host_.SentCommands()[0], (SentCommand{"Command_PRINTERLOCALPRESETS", "<presets/>"}));
+  std::filesystem::remove(path);
+  host_.printer().ClearCommands();
+  panel_->writeLocalJPPresetsToDynamicPPD();
+  EXPECT_TRUE(host_.SentCommands().empty());
+}
+
+class PopupPromptTest : public PanelTest {
+ protected:
+  void Prepare(bool tracking, int setting, bool showLast) {
+    ASSERT_NE(Open(), nullptr);
+    static_cast<PPDXBooleanControl*>(Control("*VXDisplayJobTracking"))->SetValue(tracking);
+    static_cast<PPDXPopupControl*>(Control("*VXAccountSetting"))->SetValue(setting);
+    static_cast<PPDXBooleanControl*>(Control("*VXAccountShowLast"))->SetValue(showLast);
+  }
+  std::string Record() {
+    std::string record;
+    store_.VXPDEDataRead("PopupJnData", &record);
+    return record;
+  }
+};
+
+TEST_F(PopupPromptTest, TrackingOffNeverPrompts) {
+  Prepare(false, 1, false);
+  EXPECT_TRUE(panel_->shouldPrint());
+  EXPECT_TRUE(view_.popup_history().empty());
+  EXPECT_EQ(Record().substr(0, 3), "010");
+}
+
+TEST_F(PopupPromptTest, SettingTwoPrintsWithoutPrompt) {
+  Prepare(true, 2, false);
+  EXPECT_TRUE(panel_->shouldPrint());
+  EXPECT_TRUE(view_.popup_history().empty());
+  EXPECT_EQ(Record().substr(0, 3), "120");
+}
+
+TEST_F(PopupPromptTest, AnswersAreAskedUntilEveryNoteIsFilledAndRemembered) {
+  Prepare(true, 1, true);
+  // First window: both notes, only the first answered; second: the other.
+  view_.Script(PanelWindow::kPopupJobNotes2,
+               [](ScriptedPanelView&, PanelEvents& e) { e.OnPopupJobNotesOK({"alice", ""}); });
+  view_.Script(PanelWindow::kPopupJobNotes1, [](ScriptedPanelView&, PanelEvents& e) {
+    EXPECT_EQ(e.OnPopupJobNoteTextChanged(0, "1234567890123456"), "123456789012");  // 12 characters at most
+    e.OnPopupJobNotesOK({"123456"});
+  });
+  ASSERT_TRUE(panel_->shouldPrint());
+  ASSERT_EQ(view_.popup_history().size(), 2u);
+  EXPECT_EQ(view_.popup_history()[0].rows.size(), 2u);
+  EXPECT_EQ(view_.popup_history()[0].title, "Accounting Information");
+  ASSERT_EQ(view_.popup_history()[1].rows.size(), 1u);
+  EXPECT_EQ(view_.popup_history()[1].rows[0].label, "Account Number");
+  EXPECT_EQ(Value("*VXAcctUser"), "alice");
+  EXPECT_EQ(Record(), "111*VXAcctUser\nalice\n*VXAcctID\n123456\n\n\n\n\n\n\n");
+
+  // The next dialog reads the record back and shows the last answers.
+  panel_.reset();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Value("*VXAcctUser"), "alice");
+}
+
+TEST_F(PopupPromptTest, CancelStopsThePrint) {
+  Prepare(true, 1, false);
+  host_.printer().ClearCommands();
+  view_.Script(PanelWindow::kPopupJobNotes2, [](ScriptedPanelView&, PanelEvents& e) { e.OnPopupJobNotesCancel(); });
+  EXPECT_FALSE(panel_->shouldPrint());
+  EXPECT_TRUE(host_.SentCommands().empty());
+  EXPECT_FALSE(panel_->isDocumentPrinting());
+}
+
+}  // namespace
+}  // namespace orlix::testing

@@ -1,0 +1,199 @@
+// The settings list exchanged with the full job properties: what is sent,
+// how the returned list lands in the model, and the round trip through a
+// stand-in conversation.
+#include <gtest/gtest.h>
+
+#include "panel/bonjour_module_controller.h"
+#include "panel/jp_session.h"
+#include "panel/pde_data.h"
+#include "panel/ui_panel.h"
+#include "panel_fixture.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "serverdata/wide_text.h"
+
+namespace orlix::testing {
+namespace {
+
+using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+
+Pairs ToPairs(const SDMKeyValueList& list) {
+  Pairs out;
+  for (std::uint64_t i = 0; i < list.count; ++i)
+    out.emplace_back(list.items[i].key ? list.items[i].key : L"", list.items[i].value ? list.items[i].value : L"");
+  return out;
+}
+
+SdmListPtr MakeList(const Pairs& pairs) {
+  SDMAllocHandle heap = HeapSdmAllocator();
+  SdmListPtr list(static_cast<SDMKeyValueList*>(SdmAllocate(heap, sizeof(SDMKeyValueList))), SdmListDeleter(heap));
+  list->items = static_cast<SDMKeyValue*>(SdmAllocate(heap, pairs.size() * sizeof(SDMKeyValue) + 1));
+  for (const auto& [k, v] : pairs) {
+    SDMKeyValue& item = list->items[list->count++];
+    AllocAndAssignValue(heap, &item.key, k.c_str());
+    AllocAndAssignValue(heap, &item.value, v.c_str());
+  }
+  return list;
+}
+
+std::wstring Find(const Pairs& pairs, const std::wstring& key) {
+  for (const auto& [k, v] : pairs)
+    if (k == key) return v;
+  return L"<missing>";
+}
+
+TEST_F(PanelTest, DefaultSettingsCarryControlsAndFixedKeys) {
+  ASSERT_NE(Open(), nullptr);
+  Control("*VXDuplex")->SetCurrentControlWithCFString("DuplexTumble");
+  host_.settings().SetCopies(3);
+  SdmListPtr list = panel_->GetUI_PanelPtr()->GetDefaultSettings();
+  ASSERT_TRUE(list);
+  Pairs pairs = ToPairs(*list);
+  EXPECT_EQ(Find(pairs, L"VXDuplex"), L"DuplexTumble");  // keywords without "*"
+  EXPECT_EQ(Find(pairs, L"*VX_WATERMARK"), L"0");
+  EXPECT_EQ(Find(pairs, L"*VX_WATERMARK_FIRSTPAGEONLY"), L"False");
+  EXPECT_EQ(Find(pairs, L"VXPCMID"), L"-1");  // slot keys are kept without "*"
+  EXPECT_EQ(Find(pairs, L"*VX_COPIES"), L"3");
+  EXPECT_EQ(Find(pairs, L"num copies"), L"3");
+  EXPECT_EQ(Find(pairs, L"*VXOrientation"), L"Portrait");
+  // Installed options are sent and listed by their index.
+  EXPECT_NE(Find(pairs, L"VXFinisher"), L"<missing>");
+  EXPECT_FALSE(panel_->GetUI_PanelPtr()->fields().installedOptions.empty());
+}
+
+TEST_F(PanelTest, ReturnedSettingsLandInTheModel) {
+  ASSERT_NE(Open(), nullptr);
+  UI_Panel& ui = *panel_->GetUI_PanelPtr();
+  PDEData& data = *panel_->GetPDEDataPtr();
+  ui.GetWatermarks(ui.fields());
+  ASSERT_EQ(data.watermarks().count(), 5u);  // the bundle's five
+  for (int i = 0; i < 20; ++i) data.watermarks().Add("0,0,0,0,0,0,0,0,0,0,0,0,72,Helvetica,X");
+
+  struct Case {
+    const wchar_t* value;
+    int selected;
+  };
+  for (const Case& c : {Case{L"0", -1}, Case{L"3", 2}, Case{L"20", 19}, Case{L"25", 19}}) {
+    SdmListPtr list = MakeList({{L"VX_WATERMARK", c.value}});
+    ui.SetUpdatedSettings(list.get());
+    EXPECT_EQ(data.watermarks().selected(), c.selected) << c.value;
+  }
+
+  SdmListPtr list = MakeList({{L"VXDuplex", L"DuplexTumble"},
+                              {L"VXPCName", L"Glossy"},
+                              {L"VXPCMID", L"17"},
+                              {L"RangeProp1", L"1-4"},
+                              {L"PadCover0", L"x"},
+                              {L"VX_COPIES", L"4"},
+                              {L"NoSuchKey", L"ignored"}});
+  ui.SetUpdatedSettings(list.get());
+  EXPECT_EQ(Value("*VXDuplex"), "DuplexTumble");
+  EXPECT_EQ(data.paperCatalog()[0].key, L"VXPCName");
+  EXPECT_EQ(data.paperCatalog()[0].value, L"Glossy");
+  EXPECT_EQ(data.paperCatalog()[1].key, L"VXPCMID");
+  EXPECT_EQ(*host_.settings().GetValue("*VXPCName"), PlistValue("Glossy"));
+  ASSERT_EQ(data.mixedMediaList().count(), 1u);
+  EXPECT_EQ(data.mixedMediaList().At(0).key, L"RangeProp1");
+  EXPECT_EQ(data.padCoverList().count(), 1u);
+  EXPECT_EQ(data.copies(), 4);
+
+  // The save after it stores the catalog name under "*VXPCName".
+  host_.settings().RemoveValue("*VXPCName");
+  panel_->saveValuesAndReturnError();
+  EXPECT_EQ(*host_.settings().GetValue("*VXPCName"), PlistValue("Glossy"));
+}
+
+TEST_F(PanelTest, HostLetterPaperIsNotCustom) {
+  PlistDictionary paper;
+  paper.Set("com.apple.print.PaperInfo.ppd.PMPaperName", PlistValue("US Letter"));
+  host_.settings().SetValue("com.apple.print.subTicket.paper_info_ticket", PlistValue(paper));
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(panel_->GetUI_PanelPtr()->GetOSPageSize());
+  EXPECT_EQ(Value("*PageSize"), "Letter");
+
+  paper.Set("com.apple.print.PaperInfo.ppd.PMPaperName", PlistValue("Poster"));
+  paper.Set("com.apple.print.PaperInfo.PMUnadjustedPaperRect",
+            PlistValue(PlistArray{PlistValue(-10.0), PlistValue(-20.0), PlistValue(700.0), PlistValue(500.0)}));
+  host_.settings().SetValue("com.apple.print.subTicket.paper_info_ticket", PlistValue(paper));
+  EXPECT_TRUE(panel_->GetUI_PanelPtr()->GetOSPageSize());
+  EXPECT_EQ(panel_->GetUI_PanelPtr()->customPageSizeText(), "520.000000 710.000000");
+  SdmListPtr list = panel_->GetUI_PanelPtr()->GetDefaultSettings();
+  Pairs pairs = ToPairs(*list);
+  EXPECT_EQ(Find(pairs, L"PageSize"), L"Custom");
+  EXPECT_EQ(Find(pairs, L"CustomPageSize"), L"520.000000 710.000000");
+}
+
+// The full properties through a stand-in conversation.
+TEST_F(PanelTest, FullPropertiesRoundTrip) {
+  ASSERT_NE(Open(), nullptr);
+  PanelState().sessionPDEPath = dir_ + "/";
+  PanelState().sessionQueueName = "orlix";
+  WriteText(dir_ + "/orlix.bididata", "VXTrayInfo0000: abc\r\nVXTrayInfo0001: def\n");
+  int runs = 0;
+  std::wstring sentDuplex;
+  SetJPRunner([&](const SDMKeyValueList& settings, JPSessionFields& fields, SdmListPtr* returned) {
+    ++runs;
+    sentDuplex = Find(ToPairs(settings), L"VXDuplex");
+    EXPECT_FALSE(view_.ButtonEnabled(PanelButton::kFullProperties));  // greyed while the window is open
+    fields.result = "0";
+    *returned = MakeList({{L"VXDuplex", L"DuplexTumble"}, {L"VX_WATERMARK", L"2"}});
+  });
+  // The model's plug-in path is not a folder here: the bidi file is looked
+  // for in the folder set above.
+  panel_->fillBidiFilePaths();
+  ASSERT_TRUE(panel_->readBidiData());
+  EXPECT_EQ(panel_->getBidiDataCopy(), "VXTrayInfo0000: abc\nVXTrayInfo0001: def\n");
+  panel_->GetUI_PanelPtr()->LaunchJobProperties(1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_NE(sentDuplex, L"DuplexTumble");
+  EXPECT_EQ(Value("*VXDuplex"), "DuplexTumble");
+  EXPECT_EQ(panel_->GetPDEDataPtr()->watermarks().selected(), 1);
+  EXPECT_TRUE(view_.ButtonEnabled(PanelButton::kFullProperties));
+
+  // The edited settings reach the next print.
+  ASSERT_TRUE(panel_->shouldPrint());
+  EXPECT_EQ(*host_.settings().GetValue("*VXDuplex"), PlistValue("DuplexTumble"));
+}
+
+TEST_F(PanelTest, FailedConversationOffersToGoOnWithoutTwoWay) {
+  ASSERT_NE(Open(), nullptr);
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.9.9.9", true);
+  std::vector<std::string> bidiFields;
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& fields, SdmListPtr*) {
+    bidiFields.push_back(fields.bidi);
+    // the conversation could not start: the result stays "-1"
+  });
+  view_.QueueAlertAnswer(0);  // Continue
+  panel_->GetUI_PanelPtr()->LaunchJobProperties(1);
+  EXPECT_EQ(bidiFields, (std::vector<std::string>{"1", "0"}));
+  EXPECT_FALSE(panel_->GetPDEDataPtr()->isBIDIEnabled());
+  ASSERT_FALSE(view_.alerts().empty());
+  EXPECT_EQ(view_.AlertTitleKeys()[0], "BIDI_SPOOLER_DELAY_S");
+  EXPECT_EQ(panel_->printerInBusyState_ContinueBiDiOFF(), 1);
+}
+
+TEST_F(PanelTest, UnusableAddressWithTwoWayShowsTheAddressAlert) {
+  ASSERT_NE(Open(), nullptr);
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.9.9.9", true);
+  int runs = 0;
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields&, SdmListPtr*) { ++runs; });
+  panel_->GetUI_PanelPtr()->LaunchJobProperties(4);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(view_.AlertTitleKeys(), (std::vector<std::string>{"INVALID_IP_ADDRESS"}));
+}
+
+TEST_F(PanelTest, SpecialColourSettingsTravelInJobNotesWithTwoWay) {
+  ASSERT_NE(Open(), nullptr);
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.9.9.9", true);
+  SdmListPtr list = MakeList({{L"VXOutProfile", L"ServerProfile7"}, {L"PresetName", L"Brochure"}});
+  panel_->GetUI_PanelPtr()->SetUpdatedSettings(list.get());
+  PPDXControls* controls = panel_->getPPDPtr()->GetControls();
+  ASSERT_NE(controls->FindJobNote("*VXOutProfile", true), nullptr);
+  EXPECT_EQ(controls->FindJobNote("*VXOutProfile", true)->CopyNotes(), "ServerProfile7");
+  EXPECT_EQ(controls->FindJobNote("*PresetName", true)->CopyNotes(), "Brochure");
+  // The defaults button forgets the server preset.
+  panel_->DefaultsButton();
+  EXPECT_EQ(controls->FindJobNote("*PresetName", true)->CopyNotes(), "");
+}
+
+}  // namespace
+}  // namespace orlix::testing

@@ -1,0 +1,166 @@
+// Two-way communication: the waits for the server's files, the busy check,
+// the address of a Bonjour queue and the printer-address dialog.
+#include <gtest/gtest.h>
+
+#include "panel/bonjour_module_controller.h"
+#include "panel/pde_data.h"
+#include "panel_fixture.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+
+namespace orlix::testing {
+namespace {
+
+TEST(BonjourURL, Split) {
+  struct Case {
+    const char* url;
+    const char* address;
+  };
+  const Case cases[] = {
+      {"dnssd://Office%20Printer._ipp._tcp.local./?uuid=1", "Office Printer"},
+      {"mdns://Lab._printer._tcp.local.", "Lab"},
+      {"dnssd://Caf%C3%A9._pdl-datastream._tcp.local./", "Caf\xC3\xA9"},
+      {"no-scheme-here", ""},
+      {"://x._ipp._tcp.local.", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OrlixFeaturesPDE::breakBonjourURLIntoMeaningFullItems(c.url), c.address) << c.url;
+}
+
+TEST(AddressDialog, AddressCheck) {
+  using Check = BonjourModuleController::AddressCheck;
+  struct Case {
+    const char* address;
+    Check verdict;
+  };
+  const Case cases[] = {{"192.168.10.4", Check::kValid},     {"print-01.example.com", Check::kValid},
+                        {"", Check::kEmpty},                  {"print_01", Check::kBadCharacter},
+                        {"10.0.0.1:631", Check::kBadCharacter}};
+  for (const Case& c : cases) EXPECT_EQ(BonjourModuleController::CheckAddress(c.address), c.verdict) << c.address;
+  EXPECT_EQ(BonjourModuleController::WithoutServiceSuffix("Lab._printer._tcp.local."), "Lab");
+  EXPECT_EQ(BonjourModuleController::WithoutServiceSuffix("10.0.0.1"), "10.0.0.1");
+}
+
+TEST_F(PanelTest, AddressDialogChecksAndRemembers) {
+  ASSERT_NE(Open(), nullptr);
+  BonjourModuleController& dialog = *panel_->addressDialog();
+  // With two-way off any address passes validation, an empty one too.
+  view_.SetAddressBidiChecked(false);
+  view_.SetFieldText(PanelField::kAddressDialogAddress, "");
+  EXPECT_TRUE(dialog.validatePrinterAddress());
+
+  // OK with a bad address keeps the dialog open with a sheet; then a good one.
+  view_.Script(PanelWindow::kAddressDialog, [](ScriptedPanelView& v, PanelEvents& e) {
+    v.SetFieldText(PanelField::kAddressDialogAddress, "bad_name");
+    e.OnAddressBidiClicked(true);
+    e.OnAddressOKClicked();
+  });
+  view_.Script(PanelWindow::kAddressDialog, [](ScriptedPanelView& v, PanelEvents& e) {
+    v.SetFieldText(PanelField::kAddressDialogAddress, "10.20.30.40");
+    e.OnAddressOKClicked();
+  });
+  view_.events()->OnConfigureAddressClicked();
+  ASSERT_EQ(view_.alerts().size(), 1u);
+  EXPECT_EQ(view_.alerts()[0].title.key, "INVALID_IP_ADDRESS");
+  EXPECT_EQ(view_.alerts()[0].presentation, AlertPresentation::kSheet);
+  EXPECT_EQ(view_.FieldText(PanelField::kPrinterAddress), "10.20.30.40");
+  bool bidi = false;
+  EXPECT_EQ(panel_->GetPDEDataPtr()->GetTandemPrinterAddress(&bidi), "10.20.30.40");
+  EXPECT_TRUE(bidi);
+  EXPECT_FALSE(view_.IsWindowOpen(PanelWindow::kAddressDialog));
+
+  // Two-way off from the check box greys the fields and is remembered.
+  view_.events()->OnAddressBidiClicked(false);
+  EXPECT_FALSE(panel_->GetPDEDataPtr()->isBIDIEnabled());
+  EXPECT_TRUE(view_.FieldGreyed(PanelField::kAddressDialogAddress));
+}
+
+TEST_F(PanelTest, BrowseTableSortsAndToggles) {
+  ASSERT_NE(Open(), nullptr);
+  BonjourModuleController& dialog = *panel_->addressDialog();
+  dialog.SetBrowseList({{"beta", "10"}, {"Alpha", "9"}, {"gamma", "100"}});
+  dialog.SortBy(BrowseColumn::kName);
+  EXPECT_EQ(view_.browse_rows()[0].name, "Alpha");
+  dialog.SortBy(BrowseColumn::kName);
+  EXPECT_EQ(view_.browse_rows()[0].name, "gamma");
+  EXPECT_FALSE(view_.sort_indicator().ascending);
+  dialog.SortBy(BrowseColumn::kAddresses);
+  EXPECT_EQ(view_.browse_rows()[0].address, "9");  // numbers, not text
+  EXPECT_EQ(view_.browse_rows()[2].address, "100");
+}
+
+TEST_F(PanelTest, BidiDataWaits) {
+  ASSERT_NE(Open(), nullptr);
+  PanelState().sessionPDEPath = dir_ + "/";
+  PanelState().sessionQueueName = "";
+  panel_->fillBidiFilePaths();
+  // An empty queue name: the file is the folder followed by ".bididata".
+  EXPECT_EQ(PanelState().bididataFilePath, dir_ + "/.bididata");
+  EXPECT_FALSE(panel_->readBidiData());
+  EXPECT_EQ(panel_->getBidiDataCopy(), "");
+
+  // Without data the full properties report an unusable address (two-way on).
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.9.9.9", true);
+  panel_->launchFullProperties();
+  EXPECT_EQ(view_.AlertTitleKeys(), (std::vector<std::string>{"INVALID_IP_ADDRESS"}));
+}
+
+TEST_F(PanelTest, ConnectionErrorFileWait) {
+  ASSERT_NE(Open(), nullptr);
+  const std::string target = dir_ + "/answer.txt";
+  // Nothing comes: the wait runs out and shows the two-way error alert.
+  EXPECT_FALSE(panel_->WaitForFileToBeCreated("orlix", target));
+  EXPECT_EQ(view_.AlertTitleKeys(), (std::vector<std::string>{"BIDI_SPOOLER_DELAY_S"}));
+  // The answer is there.
+  WriteText(target, "x");
+  EXPECT_TRUE(panel_->WaitForFileToBeCreated("orlix", target));
+  // The connection-error file wins.
+  WriteText(dir_ + "/ConnectionErrorInfoFileorlix.txt", "down");
+  EXPECT_FALSE(panel_->WaitForFileToBeCreated("orlix", target));
+}
+
+TEST_F(PanelTest, BusyPrinter) {
+  ASSERT_NE(Open(), nullptr);
+  host_.printer().SetState(kPrinterIdle);
+  EXPECT_FALSE(panel_->isPrinterBusyWithPrinting());
+  host_.printer().SetState(kPrinterProcessing, "printing page 3");
+  view_.QueueAlertAnswer(1);
+  EXPECT_TRUE(panel_->isPrinterBusyWithPrinting());
+  EXPECT_EQ(view_.AlertTitleKeys(), (std::vector<std::string>{"BIDI_SPOOLER_DELAY_S"}));
+  // Processing without a message: polled, and still processing in the end.
+  host_.printer().SetState(kPrinterProcessing, "");
+  EXPECT_TRUE(panel_->isPrinterBusyWithPrinting());
+}
+
+TEST_F(PanelTest, BonjourQueueTakesItsInstanceNameAsAddress) {
+  host_.printer().SetDeviceURI("mdns://Office%20Printer._ipp._tcp.local./?uuid=42");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(panel_->isBonjourPrinter());
+  EXPECT_EQ(panel_->GetPDEDataPtr()->addressBook()->Find("Orlix"), "Office Printer");
+}
+
+TEST_F(PanelTest, NewAddressForgetsTheServerPreset) {
+  PluginFolderIsTestFolder();
+  ASSERT_NE(Open(), nullptr);
+  PanelState().sessionQueueName = "orlix";
+  WriteText(dir_ + "/orlix.bididata", "VXTrayInfo0000: abc\n");
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
+  PPDXJobNote* note = panel_->GetUI_PanelPtr()->EnsureJobNote("*PresetName");
+  ASSERT_NE(note, nullptr);
+  note->SetNotes("Brochure");
+  int runs = 0;
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
+    ++runs;
+    f.result = "1";
+  });
+  view_.SetFieldText(PanelField::kPrinterAddress, "10.1.1.1");
+  panel_->launchFullProperties();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(note->CopyNotes(), "Brochure");  // the first opening never forgets
+  EXPECT_FALSE(panel_->randomStringForBIDIFile().empty());
+  view_.SetFieldText(PanelField::kPrinterAddress, "10.2.2.2");
+  panel_->launchFullProperties();
+  EXPECT_EQ(note->CopyNotes(), "");
+  EXPECT_EQ(PanelState().previousIP, "10.2.2.2");
+}
+
+}  // namespace
+}  // namespace orlix::testing

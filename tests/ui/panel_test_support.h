@@ -1,0 +1,92 @@
+// A print dialog in memory for the widget tests of the whole panel: the
+// sample PPD in a temporary folder, a memory host whose printer uses it, the
+// bundle of the source tree, short waits and fresh process-wide state.
+#pragma once
+
+#include <stdlib.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "panel/host/memory_host.h"
+#include "panel/orlix_features_pde.h"
+#include "panel/panel_state.h"
+#include "panel/pde_bundle.h"
+#include "panel/pde_data_store.h"
+#include "panel/plist_parser.h"
+#include "panel/printer_address_book.h"
+#include "panel/ui_panel.h"
+#include "ppdx/kav_ppd.h"
+#include "ppdx/model_options.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
+#include "ppdx/ppd_stream.h"
+#include "ui/qt_panel_view.h"
+
+namespace orlix::uitest {
+
+class PanelFixture {
+ public:
+  PanelFixture() {
+    char pattern[] = "/tmp/orlix-ui-XXXXXX";
+    if (mkdtemp(pattern)) dir_ = pattern;
+    ppd_path_ = dir_ + "/orlix.ppd";
+    std::filesystem::copy_file(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd", ppd_path_);
+    ResetPanelState();
+    PopupJobNotes() = PopupJobNoteState();
+    PPDStream::ClearEndOfDocument();
+    SetPDEBundlePath(SourceBundlePath());
+    records_ = std::make_shared<AddressRecords>();
+    SetPrinterAddressBookFactory([this] { return std::make_unique<MemoryPrinterAddressBook>(records_); });
+    SetPDEDataStore(&store_);
+    SetPDEDataWriter(&store_);
+    SetAutomationFilePath(dir_ + "/PresetsFile.xml");
+    SetConnectionErrorFolder(dir_ + "/");
+    SetJPRunner(nullptr);
+    host_.SetTemporaryFolder(dir_ + "/");
+    host_.SetCacheFolder(dir_ + "/");
+    host_.printer().SetName("Orlix");
+    host_.printer().SetPPDPath(ppd_path_);
+    host_.printer().SetDeviceURI("ipp://10.1.2.3/queues/orlix");
+    host_.printer().SetMakeAndModel("Orlix X7500 PS");
+    view_.setResourceFolder(QString::fromStdString(PDEBundle::Open(SourceBundlePath())->ResourcesPath()));
+  }
+  ~PanelFixture() {
+    panel_.reset();
+    SetPrinterAddressBookFactory(nullptr);
+    SetPDEDataStore(nullptr);
+    SetPDEDataWriter(nullptr);
+    SetJPRunner(nullptr);
+    SetAutomationFilePath(kDefaultAutomationFile);
+    SetConnectionErrorFolder(kDefaultConnectionErrorFolder);
+    ResetPanelState();
+    std::filesystem::remove_all(dir_);
+  }
+
+  OrlixFeaturesPDE* Open() {
+    panel_ = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
+    return panel_.get();
+  }
+  PPDXControl* Control(const char* keyword) {
+    return panel_->getPPDPtr()->GetControls()->Find(keyword, nullptr, true);
+  }
+  std::string Value(const char* keyword) {
+    PPDXControl* c = Control(keyword);
+    return c ? c->CopyCurrentControlValueString().value_or("") : "<none>";
+  }
+
+  std::string dir_;
+  std::string ppd_path_;
+  MemoryHost host_;
+  ScopedCurrentHost installed_{host_};
+  ScopedPanelWaits waits_{ShortPanelWaits()};
+  MemoryPDEDataStore store_;
+  std::shared_ptr<AddressRecords> records_;
+  ui::QtPanelView view_;
+  std::unique_ptr<OrlixFeaturesPDE> panel_;
+};
+
+}  // namespace orlix::uitest

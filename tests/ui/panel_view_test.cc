@@ -1,0 +1,207 @@
+// The whole panel as widgets, driven by the panel's own behaviour: the
+// quick-access pane, the customization dialog, the address dialog with its
+// alerts, the compact layout and the popup job-notes prompt at print time.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "jobticket/model_lookup.h"
+#include "panel/ppd_tree.h"
+#include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "ui/address_dialog.h"
+#include "ui/customize_dialog.h"
+#include "ui/popup_job_notes_window.h"
+#include "ui/quick_access_pane.h"
+#include "panel_test_support.h"
+#include "ui_test_support.h"
+
+using namespace orlix;
+using orlix::ui::QtPanelView;
+
+namespace {
+// Runs `step` once, as soon as the view starts a modal run for `window`.
+void OnModal(QtPanelView* view, PanelWindow window, std::function<void()> step) {
+  auto* connection = new QMetaObject::Connection;
+  *connection = QObject::connect(view, &QtPanelView::modalRunStarted, view, [=](PanelWindow w) {
+    if (w != window) return;
+    QObject::disconnect(*connection);
+    delete connection;
+    QTimer::singleShot(0, view, step);
+  });
+}
+// Answers the next alert with button `index` (0 default).
+void OnAlert(QtPanelView* view, int index, QString* title = nullptr) {
+  auto* connection = new QMetaObject::Connection;
+  *connection = QObject::connect(view, &QtPanelView::alertShown, view, [=](QWidget* alert) {
+    QObject::disconnect(*connection);
+    delete connection;
+    auto* box = qobject_cast<QMessageBox*>(alert);
+    if (title) *title = box->text();
+    QTimer::singleShot(0, box, [box, index] {
+      box->findChild<QPushButton*>(index == 0 ? "defaultButton" : "alternateButton")->click();
+    });
+  });
+}
+}  // namespace
+
+class PanelViewTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<uitest::PanelFixture> f_;
+  QtPanelView* view() { return &f_->view_; }
+  QWidget* Shortcut(const char* keyword) {
+    const auto& shortcuts = UI_Panel::Tree().shortcuts;
+    for (std::size_t i = 0; i < shortcuts.size(); ++i)
+      if (shortcuts[i].keyword == keyword) return view()->pane()->controlWithTag(static_cast<int>(i));
+    return nullptr;
+  }
+
+ private slots:
+  void init() {
+    f_ = std::make_unique<uitest::PanelFixture>();
+    QVERIFY(f_->Open());
+    view()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view()));
+  }
+  void cleanup() { f_.reset(); }
+
+  void panelShowsPrinterAndShortcuts() {
+    QCOMPARE(view()->printerNameField()->text(), QString("Orlix X7500 PS"));
+    QVERIFY(view()->printerAddressField()->isReadOnly());
+    auto* duplex = qobject_cast<QComboBox*>(Shortcut("*VXDuplex"));
+    QVERIFY(duplex);
+    auto* pageSize = qobject_cast<QComboBox*>(Shortcut("*PageSize"));
+    if (pageSize) QVERIFY(!pageSize->isEnabled());
+    uitest::Screenshot(view(), "panel");
+
+    uitest::ChooseComboItem(duplex, 1);
+    QCOMPARE(f_->Value("*VXDuplex"), std::string("DuplexNoTumble"));
+    // The pane follows: the choice stays shown after the panel redrew it.
+    auto* again = qobject_cast<QComboBox*>(Shortcut("*VXDuplex"));
+    QCOMPARE(again->currentIndex(), 1);
+  }
+
+  void noteTypedThroughThePanel() {
+    auto* notes = qobject_cast<QLineEdit*>(Shortcut("*Notes1"));
+    QVERIFY(notes);
+    QTest::mouseClick(notes, Qt::LeftButton);
+    QTest::keyClicks(notes, "Room 4.12");
+    QCOMPARE(notes->text(), QString("Room 4.12"));
+    QCOMPARE(f_->Value("*Notes1"), std::string("Room 4.12"));
+    QVERIFY(notes->hasFocus());
+  }
+
+  void customizeRemovesAShortcut() {
+    std::size_t before = UI_Panel::Tree().shortcuts.size();
+    QVERIFY(before >= 2);
+    std::string first = UI_Panel::Tree().shortcuts.front().keyword;
+    OnModal(view(), PanelWindow::kCustomizationDialog, [this] {
+      ui::CustomizeDialog* dialog = view()->customizeDialog();
+      QTableWidget* table = dialog->table();
+      QRect first = table->visualItemRect(table->item(0, 0));
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
+      QVERIFY(!dialog->moveUpButton()->isEnabled());
+      uitest::Screenshot(dialog, "customize-dialog-panel");
+      QTest::mouseClick(dialog->removeButton(), Qt::LeftButton);
+      QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view()->customizeButton(), Qt::LeftButton);
+    // The first shortcut is gone (and so is any that names no pane control).
+    QVERIFY(UI_Panel::Tree().shortcuts.size() < before);
+    for (const auto& s : UI_Panel::Tree().shortcuts) QVERIFY(s.keyword != first);
+    QVERIFY(!Shortcut(first.c_str()));
+    QVERIFY(!view()->customizeDialog()->isVisible());
+  }
+
+  void customizeCancelKeepsTheList() {
+    auto before = UI_Panel::Tree().shortcuts.size();
+    OnModal(view(), PanelWindow::kCustomizationDialog, [this] {
+      ui::CustomizeDialog* dialog = view()->customizeDialog();
+      QTest::mouseClick(dialog->defaultsButton(), Qt::LeftButton);
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(view()->customizeButton(), Qt::LeftButton);
+    QCOMPARE(UI_Panel::Tree().shortcuts.size(), before);
+  }
+
+  void addressDialogRefusesABadAddress() {
+    QString alertTitle;
+    OnModal(view(), PanelWindow::kAddressDialog, [this, &alertTitle] {
+      ui::AddressDialog* dialog = view()->addressDialog();
+      dialog->twoWayBox()->setChecked(true);
+      QLineEdit* field = dialog->addressField();
+      field->selectAll();
+      QTest::keyClicks(field, "print_server");
+      OnAlert(view(), 0, &alertTitle);
+      QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+      QVERIFY(dialog->isVisible());  // still open after the alert
+      field->selectAll();
+      QTest::keyClicks(field, "10.20.30.40");
+      uitest::Screenshot(dialog, "address-dialog-panel");
+      QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view()->changeAddressButton(), Qt::LeftButton);
+    QCOMPARE(alertTitle, QString("You have entered an invalid IP Address or DNS Name"));
+    QCOMPARE(view()->printerAddressField()->text(), QString("10.20.30.40"));
+    QVERIFY(!view()->addressDialog()->isVisible());
+  }
+
+  void compactLayout() {
+    int paneY = view()->pane()->y();
+    int height = view()->height();
+    f_->panel_->enableCustomizedViewForDMT();
+    QVERIFY(!view()->customizeButton()->isVisible());
+    QVERIFY(!view()->findChild<QLabel*>("quickAccessLabel")->isVisible());
+    QCOMPARE(view()->pane()->y(), paneY - 35);
+    QCOMPARE(view()->height(), height - 35);
+    uitest::Screenshot(view(), "panel-compact");
+  }
+
+  void popupJobNotesAskedAtPrintTime() {
+    static_cast<PPDXBooleanControl*>(f_->Control("*VXDisplayJobTracking"))->SetValue(true);
+    static_cast<PPDXPopupControl*>(f_->Control("*VXAccountSetting"))->SetValue(1);
+    bool asked = false;
+    OnModal(view(), PanelWindow::kPopupJobNotes2, [this, &asked] {
+      asked = true;
+      ui::PopupJobNotesWindow* w = view()->popupJobNotesWindow(PanelWindow::kPopupJobNotes2);
+      QVERIFY(w);
+      QTest::keyClicks(w->rowField(0), "jdoe");
+      QTest::keyClicks(w->rowField(1), "1234567890123456");  // the note takes 12
+      QCOMPARE(w->rowText(1).size(), 12);
+      uitest::Screenshot(w, "popup-job-notes");
+      QTest::mouseClick(w->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    QVERIFY(f_->panel_->shouldPrint());
+    QVERIFY(asked);
+    QCOMPARE(f_->Value("*VXAcctUser"), std::string("jdoe"));
+    QCOMPARE(f_->Value("*VXAcctID"), std::string("123456789012"));
+  }
+
+  void popupJobNotesCancelStopsTheJob() {
+    static_cast<PPDXBooleanControl*>(f_->Control("*VXDisplayJobTracking"))->SetValue(true);
+    static_cast<PPDXPopupControl*>(f_->Control("*VXAccountSetting"))->SetValue(1);
+    OnModal(view(), PanelWindow::kPopupJobNotes2, [this] {
+      QTest::keyClick(view()->popupJobNotesWindow(PanelWindow::kPopupJobNotes2), Qt::Key_Escape);
+    });
+    QVERIFY(!f_->panel_->shouldPrint());
+  }
+
+  void tabOrderThroughThePanel() {
+    view()->changeAddressButton()->setFocus();
+    QTRY_VERIFY(view()->changeAddressButton()->hasFocus());
+    QTest::keyClick(view()->changeAddressButton(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && view()->pane()->isAncestorOf(focus),
+             qPrintable(focus ? focus->objectName() : QString("none")));
+  }
+};
+
+QTEST_MAIN(PanelViewTest)
+#include "panel_view_test.moc"
