@@ -5,7 +5,8 @@
 // written anywhere but the driver's three folders (not beside them, not in
 // the working folder, not through a path the text names); every answer line
 // is a "PPD:", "INFO:" or "ERROR:" line; "PPD:" lines come only from the
-// commands that store a section.
+// commands that store a section. The server-data fetch request is not sent
+// (it would go to the network); only its address is read.
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "filters/command_processor.h"
+#include "serverdata/server_data_fetch.h"
 #include "fuzz_support.h"
 #include "util/queue_folders.h"
 
@@ -77,6 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto [title, text] = orlix_fuzz::SplitFirstLine(one);
     if (title.empty() && text.empty()) continue;
 
+    // Command_UpdateCommands asks the print server named in its text over
+    // the network: its answers are the ipp_answer harness's part; here only
+    // the address reader runs.
+    if (orlix::CommandBaseName(title) == "Command_UpdateCommands") {
+      orlix::ParsedAddress address;
+      orlix::ParseServerAddress(text, &address);
+      continue;
+    }
     orlix::CommandRequest request;
     request.title = title;
     request.text = text.empty() ? std::string_view(orlix::kEmptyCommandText, 1) : text;
