@@ -99,7 +99,11 @@ void TicketSplicer::Finish() {
 
 void TicketSplicer::TakeLine(std::string line) {
   if (!in_front_) {
-    WriteBodyLine(line);
+    if (pass_through_) {
+      write_(line);
+    } else {
+      WriteBodyLine(line);
+    }
     return;
   }
   const bool ends_front = StartsWith(line, "%%Page:") || StartsWith(line, "%%EndSetup") ||
@@ -137,6 +141,8 @@ void TicketSplicer::ProcessFront() {
   }
   if (start >= lines.size() || !StartsWith(lines[start], "%!")) {
     report_.dsc = false;
+    // Nothing of the ticket applies, not even leaving a feature block out.
+    pass_through_ = true;
     report_.warnings.push_back("job is not DSC PostScript; printed without the ticket");
     for (const std::string& line : lines) write_(line);
     return;

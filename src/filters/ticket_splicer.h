@@ -66,6 +66,7 @@ class TicketSplicer {
   std::vector<std::string> front_;
   std::size_t front_bytes_ = 0;
   bool in_front_ = true;
+  bool pass_through_ = false;  // not DSC: every later line as it is
   bool skipping_feature_ = false;
   int document_depth_ = 0;
 };

@@ -147,10 +147,10 @@ bool ConvertWith(void* context, std::string_view in, std::string* out) {
 }
 
 bool ConvertBytes(std::string_view in, uint32_t from, uint32_t to, std::string* out) {
-  if (from == to && IconvName(from)) {
-    *out = std::string(in);
-    return true;
-  }
+  // Text in the encoding it is asked for still goes through the conversion
+  // when it has high bytes: an undefined code page byte must be refused, not
+  // copied. iconv reads UTF-8 beyond U+10FFFF, so UTF-8 is checked here.
+  if (from == kPPDEncodingUTF8 && !IsValidUTF8(in)) return false;
   // Every encoding we convert between reads bytes below 128 as ASCII, so
   // ASCII text (most PPD translations) is its own conversion.
   if (IconvName(from) && IconvName(to) && !HasHighBytes(in)) {

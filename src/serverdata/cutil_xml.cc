@@ -101,8 +101,15 @@ bool ReadKind(const OverrideKind& kind, std::wstring_view document, CUtil::Overr
     if (!key || !value) continue;
 
     orlix::WriteDiagnostic(Numbered(kind.key_diagnostic, entry) + orlix::WideToUtf8(*key) + "\n");
-    std::string shown = orlix::IsSecretOverrideKey(*key, known) ? orlix::MaskedSecret(value->size())
-                                                                 : orlix::WideToUtf8(*value);
+    // The line's first key and first value need not belong to one element:
+    // a value inside a secret element's attribute stays hidden whatever key
+    // it is read with.
+    const std::size_t value_at = static_cast<std::size_t>(value->data() - text.data());
+    bool secret = orlix::IsSecretOverrideKey(*key, known);
+    for (const orlix::TextSpan& span : secrets) {
+      secret |= span.begin < value_at + value->size() && value_at < span.end;
+    }
+    std::string shown = secret ? orlix::MaskedSecret(value->size()) : orlix::WideToUtf8(*value);
     orlix::WriteDiagnostic(Numbered(kind.value_diagnostic, entry) + shown + "\n");
     ++entry;
     map.emplace(std::wstring(*key), std::wstring(*value));  // an existing key keeps its value

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "jobticket/injection_site.h"
 
 namespace orlix {
@@ -103,6 +106,28 @@ TEST(TicketSplicer, NonPostScriptPassesUnchanged) {
   EXPECT_EQ(SpliceTicket(job, AllSites(), &report), job);
   EXPECT_FALSE(report.dsc);
   EXPECT_FALSE(report.warnings.empty());
+}
+
+// Found by fuzzing (fuzz/corpus/ticket_splice/regress-not-dsc-...: two bytes
+// of ticket length, the ticket, then the job): a job found not to be DSC at
+// the end of its front part still had a later feature block of a left-out
+// keyword dropped.
+TEST(TicketSplicer, NonDscJobKeepsItsLaterFeatureBlocks) {
+  std::ifstream file(ORLIX_FUZZ_CORPUS_DIR "/ticket_splice/regress-not-dsc-with-feature-left-out.bin",
+                     std::ios::binary);
+  const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(input.size(), 2u) << "reproducer missing";
+  const std::size_t ticket = static_cast<unsigned char>(input[0]) | static_cast<unsigned char>(input[1]) << 8;
+  ASSERT_LT(2 + ticket, input.size());
+  const std::string job = input.substr(2 + ticket);
+  ASSERT_NE(job.find("%%BeginFeature: *VXDuplex"), std::string::npos);
+  SpliceReport report;
+  EXPECT_EQ(SpliceTicket(job, AllSites(), &report), job);
+  EXPECT_FALSE(report.dsc);
+  EXPECT_EQ(report.features_left_out, 0);
+
+  const std::string plain = "%%EndSetup\n%%BeginFeature: *VXDuplex None\n(x) pop\n%%EndFeature\nrest\n";
+  EXPECT_EQ(SpliceTicket(plain, AllSites()), plain);
 }
 
 TEST(TicketSplicer, NoFragmentsLeavesTheJobAsItIs) { EXPECT_EQ(SpliceTicket(kJob, {}), std::string(kJob) ); }

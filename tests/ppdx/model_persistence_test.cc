@@ -589,4 +589,48 @@ TEST_F(DamagedModelTest, FlippedBytesRebuildCleanly) {
   EXPECT_GT(rebuilt, 0);
 }
 
+// Found by fuzzing (fuzz/corpus/settings_model/regress-popup-item-count-...,
+// read with its checksum made right, as the harness reads it): a popup's item
+// count far beyond the items saved made that many empty items, so a few
+// damaged bytes grew into a model of megabytes (up to a hundred thousand
+// items per popup). The list now ends at the first item without records.
+TEST_F(DamagedModelTest, AnItemCountBeyondTheSavedItemsMakesNoEmptyItems) {
+  std::string file = ReadFile(ORLIX_FUZZ_CORPUS_DIR
+                              "/settings_model/regress-popup-item-count-without-items.bin");
+  ASSERT_GT(file.size(), 16u) << "reproducer missing";
+  orlix::SettingsHandle reproducer(file.begin(), file.end());
+  FixCrc(reproducer);
+  Settings settings(&reproducer);
+  ASSERT_TRUE(settings.Valid());
+  std::unique_ptr<KAVPPD> rebuilt = Rebuild(settings);
+  std::size_t items = 0;
+  for (PPDXControl* c : rebuilt->GetControls()->All()) {
+    if (c->Type() == kCntlPopup) items += static_cast<PPDXPopupControl*>(c)->Items().size();
+  }
+  EXPECT_LE(items, static_cast<std::size_t>(settings.Count()));
+
+  // The same by hand: the first popup of the sample claims the most items a
+  // popup may have.
+  std::unique_ptr<KAVPPD> parsed = Sample();
+  Settings saved;
+  ASSERT_TRUE(parsed->Save(saved));
+  int id = 0;
+  std::size_t real = 0;
+  for (std::size_t i = 0; i < parsed->GetControls()->All().size(); ++i) {
+    PPDXControl* c = parsed->GetControls()->All()[i];
+    if (c->Type() != kCntlPopup) continue;
+    id = kFirstControlId + static_cast<int>(i);
+    real = static_cast<PPDXPopupControl*>(c)->Items().size();
+    break;
+  }
+  ASSERT_NE(id, 0);
+  const std::int64_t claimed = kMaxPopupItems;
+  ASSERT_EQ(saved.Set(kPopupItemCount, id, &claimed, static_cast<int>(sizeof claimed)), orlix::kSettingsOk);
+  std::unique_ptr<KAVPPD> grown = Rebuild(saved);
+  ASSERT_TRUE(grown->IsValidPPD());
+  PPDXControl* popup = grown->GetControls()->All()[static_cast<std::size_t>(id - kFirstControlId)];
+  ASSERT_EQ(popup->Type(), kCntlPopup);
+  EXPECT_EQ(static_cast<PPDXPopupControl*>(popup)->Items().size(), real);
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <string>
 
 namespace {
@@ -122,6 +125,35 @@ TEST(TextConverterTest, RepeatedConversionsBetweenSeveralPairs) {
     EXPECT_EQ(out, "plain ASCII");
   }
   EXPECT_FALSE(orlix::ConvertBytes("abc", 12345, kPPDEncodingUTF8, &out));  // unknown encoding
+}
+
+// Found by fuzzing (fuzz/corpus/text_convert/regress-*): a conversion from an
+// encoding into itself copied the bytes unchecked, so "UTF-8 into UTF-8"
+// passed invalid UTF-8 as converted text; and iconv takes UTF-8 forms beyond
+// U+10FFFF, which are not UTF-8 either.
+TEST(TextConverterTest, ConversionIntoTheSameEncodingChecksTheText) {
+  std::ifstream file(ORLIX_FUZZ_CORPUS_DIR "/text_convert/regress-invalid-utf8-to-utf8.bin",
+                     std::ios::binary);
+  std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(input.size(), 1u) << "reproducer missing";
+  const std::string text = input.substr(1);  // the first byte picks the encodings
+  std::string out = "untouched";
+  EXPECT_FALSE(orlix::ConvertBytes(text, kPPDEncodingUTF8, kPPDEncodingUTF8, &out));
+  // The second reproducer: a four-byte form beyond U+10FFFF, which iconv reads.
+  std::ifstream beyond(ORLIX_FUZZ_CORPUS_DIR "/text_convert/regress-utf8-beyond-unicode.bin",
+                       std::ios::binary);
+  std::string input2((std::istreambuf_iterator<char>(beyond)), std::istreambuf_iterator<char>());
+  ASSERT_GT(input2.size(), 1u) << "reproducer missing";
+  EXPECT_FALSE(orlix::ConvertBytes(input2.substr(1), kPPDEncodingUTF8, kPPDEncodingUTF8, &out));
+  EXPECT_FALSE(orlix::ConvertBytes("\xf5\x9f\x98\x80", kPPDEncodingUTF8, kPPDEncodingISOLatin1, &out));
+  EXPECT_FALSE(orlix::ConvertBytes("caf\xc3", kPPDEncodingUTF8, kPPDEncodingUTF8, &out));
+  EXPECT_FALSE(orlix::ConvertBytes("\x81\x20", kPPDEncodingShiftJIS, kPPDEncodingShiftJIS, &out));
+  ASSERT_TRUE(orlix::ConvertBytes("caf\xc3\xa9", kPPDEncodingUTF8, kPPDEncodingUTF8, &out));
+  EXPECT_EQ(out, "caf\xc3\xa9");
+  ASSERT_TRUE(orlix::ConvertBytes("\x83\x67", kPPDEncodingShiftJIS, kPPDEncodingShiftJIS, &out));
+  EXPECT_EQ(out, "\x83\x67");
+  ASSERT_TRUE(orlix::ConvertBytes("caf\xe9", kPPDEncodingISOLatin1, kPPDEncodingISOLatin1, &out));
+  EXPECT_EQ(out, "caf\xe9");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <set>
 
 #include "serverdata/cutil_xml.h"
@@ -130,6 +132,36 @@ TEST(DmtSecrets, MaskingTable) {
   }
   EXPECT_EQ(orlix::MaskedSecretOf("caf\xC3\xA9"), "(4 characters)");
   EXPECT_EQ(orlix::MaskedSecret(1), "(1 character)");
+}
+
+// Found by fuzzing (fuzz/corpus/dmt_overrides/regress-...): a line whose
+// first key="..." belongs to an ordinary element while its first value="..."
+// is a PIN element's. The value is read with the ordinary key, as before, but
+// its diagnostic line must not show the PIN.
+TEST(DmtReaders, SecretValueReadWithAnotherElementsKeyStaysHidden) {
+  std::ifstream file(ORLIX_FUZZ_CORPUS_DIR
+                     "/dmt_overrides/regress-secret-value-paired-with-other-key.xml");
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  std::optional<std::wstring> document = orlix::Utf8ToWide(bytes.str());
+  ASSERT_TRUE(document.has_value()) << "reproducer missing or not UTF-8";
+
+  ScopedDiagnosticCapture capture;
+  Map locked;
+  ASSERT_TRUE(CUtil::GetLockedKeyValFromDMTXmlData(*document, locked));
+  EXPECT_EQ(locked, (Map{{L"ColorModel", L"12345678"}}));
+  const std::string& text = capture.text();
+  EXPECT_EQ(text.find("12345678"), std::string::npos) << text;
+  EXPECT_NE(text.find("DMT Locked Value0 =(8 characters)\n"), std::string::npos) << text;
+
+  // The same line written plainly.
+  capture.Clear();
+  Map plain;
+  ASSERT_TRUE(CUtil::GetLockedKeyValFromDMTXmlData(
+      L"<Category name=\"UI-Modification\">\n<Lock>\n"
+      L"<KAVPPD key=\"Tray\" <KAVPPD key=\"JobPIN\" value=\"4711\"/>\n</Lock>\n</Category>",
+      plain));
+  EXPECT_EQ(capture.text().find("4711"), std::string::npos) << capture.text();
 }
 
 TEST(DmtReaders, KeysTheModelKnowsAsSecretAreMasked) {

@@ -42,11 +42,17 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, int id, UIConstraints* st
   _PopupItem* lastSelected = nullptr;
   for (long index = 0; index < count; ++index) {
     const int item = PopupItemId(id, index);
-    auto popupItem = std::make_unique<_PopupItem>(
-        ReadText(settings, kPopupItemKeyword, item).value_or(std::string()),
-        ReadExternal(settings, kPopupItemName, item),
-        ReadText(settings, kPopupItemCode, item).value_or(std::string()));
-    popupItem->selected = ReadFlag(settings, kPopupItemSelected, item).value_or(false);
+    std::optional<std::string> keyword = ReadText(settings, kPopupItemKeyword, item);
+    std::optional<std::string> name = ReadExternal(settings, kPopupItemName, item);
+    std::optional<std::string> code = ReadText(settings, kPopupItemCode, item);
+    std::optional<bool> selected = ReadFlag(settings, kPopupItemSelected, item);
+    // Every saved item has records; a count beyond them (damaged settings)
+    // ends the list instead of making up to a hundred thousand empty items
+    // per popup from a few bytes.
+    if (!keyword && !name && !code && !selected) break;
+    auto popupItem = std::make_unique<_PopupItem>(keyword.value_or(std::string()), std::move(name),
+                                                  code.value_or(std::string()));
+    popupItem->selected = selected.value_or(false);
     if (popupItem->selected) lastSelected = popupItem.get();
     items_.push_back(std::move(popupItem));
   }

@@ -1,0 +1,104 @@
+// Server-data sections among a queue's PPD attributes, as the print system
+// stores the "PPD:" messages of a filter: the first input line names the
+// section, the rest is the PPD text, opened with libcups. A section that
+// decodes completely must encode into messages that, stored the way the
+// scheduler stores them, decode to the same bytes. The same text is read as
+// the administrator's customization lines too.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cups/ppd.h>
+
+#include <sstream>
+#include <string>
+
+#include "fuzz_support.h"
+#include "serverdata/customization_text.h"
+#include "serverdata/ppd_file_ptr.h"
+#include "serverdata/section_chunks.h"
+#include "serverdata/section_data.h"
+#include "serverdata/wide_text.h"
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace {
+
+using orlix::SectionReadResult;
+
+// libcups reads PPDs from files only; a memory file stands in.
+orlix::PpdFilePtr OpenPpdText(std::string_view text) {
+  int fd = memfd_create("fuzz.ppd", 0);
+  if (fd < 0) return nullptr;
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+      lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  cups_file_t* file = cupsFileOpenFd(fd, "r");
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  orlix::PpdFilePtr ppd(ppdOpen2(file));
+  cupsFileClose(file);
+  return ppd;
+}
+
+// What the scheduler does with "PPD:" lines: each item KEY=VALUE becomes the
+// attribute line "*KEY: VALUE", the quoted empty value an empty one.
+std::string PpdLinesFromMessages(const std::string& messages) {
+  std::string lines = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*ModelName: \"Fuzz\"\n";
+  std::istringstream in(messages);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("PPD:", 0) != 0) continue;
+    std::istringstream items(line.substr(4));
+    std::string item;
+    while (items >> item) {
+      std::size_t eq = item.find('=');
+      std::string value = item.substr(eq + 1);
+      if (value == "\"\"") value.clear();
+      lines += '*' + item.substr(0, eq) + ": " + value + "\n";
+    }
+  }
+  return lines;
+}
+
+void CheckRoundTrip(const std::string& key, const std::string& bytes) {
+  if (!orlix::IsValidSectionKey(key) || bytes.size() > orlix::kMaxSectionBytes) return;
+  std::string messages = orlix::FormatPpdUpdateMessages(key, orlix::EncodeSectionChunks(bytes));
+  orlix::PpdFilePtr stored = OpenPpdText(PpdLinesFromMessages(messages));
+  FUZZ_CHECK(stored != nullptr, "libcups cannot read the stored section");
+  SectionReadResult back = orlix::ReadSectionFromPpd(stored.get(), key);
+  FUZZ_CHECK(back.outcome == SectionReadResult::Outcome::kComplete,
+             "a stored section does not decode completely");
+  FUZZ_CHECK(back.bytes == bytes, "a stored section decodes to other bytes");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto [head, rest] = orlix_fuzz::SplitFirstLine(orlix_fuzz::AsText(data, size));
+  std::string key = head.empty() || head.size() > 64 || head.find('\0') != std::string_view::npos
+                        ? std::string("VXDriverPreference")
+                        : std::string(head);
+
+  // The customization lines as the model collects them.
+  std::optional<std::string> customization = orlix::DecodeDmtInjection(rest);
+  if (customization) {
+    FUZZ_CHECK(!customization->empty(), "an empty customization was returned");
+    orlix::Utf8ToWide(*customization);
+  }
+
+  orlix::PpdFilePtr ppd = OpenPpdText(rest);
+  if (ppd == nullptr) return 0;
+  SectionReadResult result = orlix::ReadSectionFromPpd(ppd.get(), key);
+  std::size_t count = 99;
+  std::optional<std::string> flat = ppdxReadData(ppd.get(), key.c_str(), &count);
+  if (result.outcome != SectionReadResult::Outcome::kOutOfMemory) {
+    FUZZ_CHECK(flat && *flat == result.bytes && count == flat->size(),
+               "the flat reader disagrees with the section reader");
+  }
+  if (result.outcome == SectionReadResult::Outcome::kComplete) CheckRoundTrip(key, result.bytes);
+  return 0;
+}
