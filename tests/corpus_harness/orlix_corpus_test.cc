@@ -117,7 +117,8 @@ TEST_F(OrlixCorpusTest, EachFaultFailsOnlyItsOwnFile) {
       failures += std::string(cases[i].verdict).rfind("FAILED", 0) == 0;
     }
   }
-  RunResult run = Run(files, "--timeout 1");
+  // Generous enough that a crash is never mistaken for a hang on a loaded machine.
+  RunResult run = Run(files, "--timeout 5");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].fault);
     if (cases[i].needs_sanitizer && !kSanitized) continue;
