@@ -52,6 +52,16 @@ bool GetQueuePPDName(const std::string& target) {
   return true;
 }
 
+// A PPD that is a plain file (a CUPS host hands out a copy) names no queue:
+// the printer's own name is the queue the command processor writes for.
+void SetQueueNameFromPrinter(PMPrinter printer) {
+  std::string name;
+  PMPrinterGetName(printer, &name);
+  name = name.substr(0, name.find('/'));  // "queue/instance" -> "queue"
+  if (name.size() > 256) name.resize(256);
+  orlix::PanelState().sessionQueueName = name;
+}
+
 std::string ReadLinkTarget(const std::string& path) {
   char buffer[1024];
   ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
@@ -93,7 +103,7 @@ bool OrlixFeaturesPDE::Create() {
   // 2. The queue's PPD and the queue name from its link.
   std::string ppdPath;
   PMPrinterCopyPPDPath(printer_, &ppdPath);
-  GetQueuePPDName(ReadLinkTarget(ppdPath));
+  if (!GetQueuePPDName(ReadLinkTarget(ppdPath))) SetQueueNameFromPrinter(printer_);
   state.destinationPPD = ppdPath;
   // 3. The popup job-notes globals; the record store of the queue unless
   // another was installed.

@@ -1,6 +1,7 @@
 // Two-way communication: the waits for the server's files, the busy check,
 // the address of a Bonjour queue and the printer-address dialog.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "panel/bonjour_module_controller.h"
 #include "panel/pde_data.h"
@@ -160,6 +161,52 @@ TEST_F(PanelTest, NewAddressForgetsTheServerPreset) {
   panel_->launchFullProperties();
   EXPECT_EQ(note->CopyNotes(), "");
   EXPECT_EQ(PanelState().previousIP, "10.2.2.2");
+}
+
+TEST_F(PanelTest, QueueNameComesFromTheLinkOrElseThePrinter) {
+  struct Case {
+    const char* printer;
+    const char* link;  // the PPD reached through a link of this name, or a plain file
+    const char* queue;
+  };
+  const Case cases[] = {
+      {"Orlix", nullptr, "Orlix"},           // a CUPS host hands out a plain copy
+      {"Office/duplex", nullptr, "Office"},  // an instance prints on its queue
+      {"Orlix", "Lobby.ppd", "orlix"},       // a link names the queue by its target
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    panel_.reset();
+    ResetPanelState();
+    PanelState().sessionQueueName = "stale";
+    std::string ppd = ppd_path_;
+    if (c.link) {
+      ppd = dir_ + "/" + c.link;
+      ASSERT_EQ(::symlink(ppd_path_.c_str(), ppd.c_str()), 0);
+    }
+    host_.printer().SetName(c.printer);
+    host_.printer().SetPPDPath(ppd);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(PanelState().sessionQueueName, c.queue);
+  }
+}
+
+TEST_F(PanelTest, FullPropertiesFindTheQueuesDataBehindAPlainPPD) {
+  PluginFolderIsTestFolder();
+  ASSERT_NE(Open(), nullptr);
+  WriteText(dir_ + "/Orlix.bididata", "VXTrayInfo0000: abc\n");
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
+  int runs = 0;
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
+    ++runs;
+    f.result = "1";
+  });
+  view_.SetFieldText(PanelField::kPrinterAddress, "10.1.1.1");
+  panel_->launchFullProperties();
+  EXPECT_EQ(PanelState().bididataFilePath, dir_ + "/Orlix.bididata");
+  EXPECT_NE(panel_->getBidiDataCopy(), "");
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(view_.AlertTitleKeys().empty());
 }
 
 }  // namespace
