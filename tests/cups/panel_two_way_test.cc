@@ -1,0 +1,115 @@
+// The panel's full properties with two-way on, through the real print
+// system: the queue's command processor fetched the print server's data,
+// the driver's JP module (scripted) changes a setting, and the change
+// reaches the next print.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cups_sandbox_env.h"
+#include "panel/host/cups_host.h"
+#include "panel/orlix_features_pde.h"
+#include "panel/panel_state.h"
+#include "panel/pde_bundle.h"
+#include "panel/pde_data.h"
+#include "panel/scripted_panel_view.h"
+#include "ppdx/kav_ppd.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
+#include "serverdata/jp_conversation.h"
+#include "serverdata/jp_module_loader.h"
+
+namespace orlix::cups_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOrlixpde = ORLIX_BUILD_DIR "/tools/orlixpde";
+const std::string kSamples = ORLIX_SAMPLES_DIR;
+
+std::string ServerAddress() {
+  std::string port = ReadFile(ORLIX_BUILD_DIR "/cups-sandbox/server.port");
+  while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
+  return "127.0.0.1:" + port;
+}
+
+class PanelTwoWayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SandboxRunning()) GTEST_SKIP() << "the CUPS sandbox does not run here";
+    if (!fs::exists(ORLIX_JP_MODULE)) GTEST_SKIP() << "the driver's JP module is not built";
+    char pattern[] = "/tmp/orlix-twoway-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // The stored print settings of these dialogs stay in a folder of the test.
+    saved_config_ = ::getenv("XDG_CONFIG_HOME") ? ::getenv("XDG_CONFIG_HOME") : "";
+    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    ResetPanelState();
+    SetPDEBundlePath(SourceBundlePath());
+    SetJPModulePath(ORLIX_JP_MODULE);
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    UnloadJPModule();
+    SetJPModulePath("");
+    ::unsetenv("ORLIX_JP_SCRIPT");
+    ResetPanelState();
+    if (saved_config_.empty()) ::unsetenv("XDG_CONFIG_HOME");
+    else ::setenv("XDG_CONFIG_HOME", saved_config_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+
+  // The JP module's answers for the next full properties.
+  void Script(const std::string& text) {
+    const std::string path = dir_ + "/script.txt";
+    std::ofstream(path) << text;
+    ::setenv("ORLIX_JP_SCRIPT", path.c_str(), 1);
+  }
+
+  std::string dir_;
+  std::string saved_config_;
+};
+
+TEST_F(PanelTwoWayTest, FullPropertiesChangeTheNextPrint) {
+  std::string out;
+  ASSERT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", ServerAddress()}, &out), 0) << out;
+  Script("set VXDuplex=DuplexTumble\nresult 0\n");
+  {
+    CupsHost host(kQueue);
+    ScopedCurrentHost installed(host);
+    ScriptedPanelView view;
+    std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(PanelState().sessionQueueName, kQueue);
+    panel->GetPDEDataPtr()->SetTandemPrinterAddress(ServerAddress(), true);
+    view.SetFieldText(PanelField::kPrinterAddress, ServerAddress());
+    panel->launchFullProperties();
+    EXPECT_TRUE(view.AlertTitleKeys().empty());
+    EXPECT_NE(panel->getBidiDataCopy(), "");
+    PPDXControl* duplex = panel->getPPDPtr()->GetControls()->Find("*VXDuplex", nullptr, true);
+    ASSERT_NE(duplex, nullptr);
+    EXPECT_EQ(duplex->CopyCurrentControlValueString().value_or(""), "DuplexTumble");
+    panel->saveValuesAndReturnError();
+    ASSERT_TRUE(panel->shouldPrint());
+    panel->printWindowWillClose(true);
+    panel.reset();
+    host.settings().Save();
+  }
+
+  // The next dialog sets nothing: what the full properties chose is printed.
+  const std::vector<std::string> before = ServerDocuments();
+  ASSERT_EQ(RunProgram({kOrlixpde, "print", "-d", kQueue, "--keys", kSamples + "/demo-keys.conf",
+                        kSamples + "/one-page.ps"},
+                       &out),
+            0)
+      << out;
+  const std::string received = WaitForNewDocument(before).value_or("");
+  EXPECT_NE(received.find("%%BeginFeature: *VXDuplex DuplexTumble"), std::string::npos) << received.substr(0, 2000);
+}
+
+}  // namespace
+}  // namespace orlix::cups_test
