@@ -1,6 +1,8 @@
 // Loading and saving the property lists of the connectivity stores.
 #include "connectivity/property_list_file.h"
 
+#include "filters/filter_files.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -49,21 +51,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
   std::filesystem::path target(path);
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, 0600) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+  return orlix::ReplaceFileAtomically(target.parent_path().string(), target.filename().string(), text, 0600,
+                                      nullptr);
 }
 
 // The section's text as UTF-8: stored wide (4 bytes a character), or,

@@ -61,6 +61,8 @@ bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std
   if (fd.get() < 0) return fail("cannot create a temporary file for");
   if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the permissions of");
   if (!WriteAll(fd.get(), bytes)) return fail("cannot write");
+  // On disk before the rename, so a crash leaves the old file or the new one.
+  if (::fsync(fd.get()) != 0) return fail("cannot flush");
   if (::close(fd.release()) != 0) {
     ::unlink(temporary.c_str());
     return fail("cannot close");

@@ -9,7 +9,7 @@
 namespace orlix {
 
 // Replaces folder/name by `bytes` atomically (a fresh temporary name in the
-// same folder, then rename), with exactly `mode`. False with *error set on
+// same folder, written to disk, then rename), with exactly `mode`. False with *error set on
 // failure; nothing is left behind.
 bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std::string_view bytes, mode_t mode,
                            std::string* error);

@@ -2,6 +2,8 @@
 // answer, and the files the panel waits for.
 #include "serverdata/server_data_fetch.h"
 
+#include "filters/filter_files.h"
+
 #include <cups/cups.h>
 #include <cups/ppd.h>
 #include <cups/pwg.h>
@@ -390,21 +392,7 @@ std::wstring DescriptionText(ipp_t* answer, const ServerFetchRequest& request) {
 // Writes `text` to a new temporary file in `folder` and renames it to
 // `name` (mode 0644); false, with nothing left behind, on any failure.
 bool ReplaceFile(const std::string& folder, const std::string& name, const std::string& text) {
-  std::string temporary = folder + "." + name + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, 0644) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temporary.c_str(), (folder + name).c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+  return orlix::ReplaceFileAtomically(folder, name, text, 0644, nullptr);
 }
 
 bool FolderUsable(const std::string& folder) {
