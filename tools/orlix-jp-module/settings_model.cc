@@ -1,0 +1,57 @@
+// The module's option model.
+#include "settings_model.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "ppdx/kav_ppd.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
+#include "ppdx/ppd_stream.h"
+
+namespace orlixjp {
+
+SettingsModel::SettingsModel(std::unique_ptr<KAVPPD> model) : model_(std::move(model)) {}
+SettingsModel::~SettingsModel() = default;
+
+std::unique_ptr<SettingsModel> SettingsModel::Open(const QString& ppdPath, const Pairs& settings) {
+  if (ppdPath.isEmpty()) return nullptr;
+  const QByteArray path = ppdPath.toLocal8Bit();
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  // Parsed as the panel parses it: orphans and hidden elements kept.
+  PPDStream::ClearEndOfDocument();
+  auto model = std::make_unique<KAVPPD>(path.toStdString(), KAVPPD::kParseOrphans | KAVPPD::kParseHidden, nullptr);
+  PPDStream::ClearEndOfDocument();
+  if (!model->IsValidPPD() || !model->GetControls()) return nullptr;
+  std::unique_ptr<SettingsModel> out(new SettingsModel(std::move(model)));
+  for (const auto& [key, value] : settings) out->Set(key, value);
+  return out;
+}
+
+PPDXControl* SettingsModel::ControlFor(const QString& key) const {
+  if (key.isEmpty() || !model_ || !model_->GetControls()) return nullptr;
+  const std::string keyword = "*" + key.toStdString();
+  PPDXControl* note = nullptr;
+  for (PPDXControl* c : model_->GetControls()->All()) {
+    if (!c->Keyword() || keyword != c->Keyword()) continue;
+    if (c->Type() != kCntlJobNote) return c;
+    if (!note) note = c;
+  }
+  return note;
+}
+
+bool SettingsModel::Set(const QString& key, const QString& value) const {
+  PPDXControl* control = ControlFor(key);
+  if (!control) return false;
+  control->SetCurrentControlWithCFString(value.toStdString());
+  return true;
+}
+
+std::optional<QString> SettingsModel::Value(const QString& key) const {
+  PPDXControl* control = ControlFor(key);
+  if (!control) return std::nullopt;
+  return QString::fromStdString(control->CopyCurrentControlValueString().value_or(""));
+}
+
+}  // namespace orlixjp
