@@ -51,13 +51,13 @@ AddressDialog::AddressDialog(Store store, QWidget* parent) : QDialog(parent), st
   name_ = new QLineEdit(this);
   name_->setObjectName("printerNameField");
   name_->setReadOnly(true);
-  address_label_ = new QLabel(BidiText("PRINTER_ADDRESS", "Printer Address:"), this);
+  address_label_ = new QLabel(BidiText("PRINTER_ADDRESS", "Printer &Address:"), this);
   address_label_->setBuddy(address_);
-  name_label_ = new QLabel(BidiText("PRINTER_NAME", "Printer Name:"), this);
+  name_label_ = new QLabel(BidiText("PRINTER_NAME", "Printer &Name:"), this);
   name_label_->setBuddy(name_);
-  two_way_ = new QCheckBox(BidiText("TWO_WAY", "Two-Way Communication"), this);
+  two_way_ = new QCheckBox(BidiText("TWO_WAY", "&Two-Way Communication"), this);
   two_way_->setObjectName("bidiCheckBox");
-  configure_ = new QPushButton(BidiText("CONFIGURE", "Browse..."), this);
+  configure_ = new QPushButton(BidiText("CONFIGURE", "&Browse..."), this);
   configure_->setObjectName("configureButton");
   configure_->setAutoDefault(false);
   configure_->hide();
@@ -76,10 +76,10 @@ AddressDialog::AddressDialog(Store store, QWidget* parent) : QDialog(parent), st
   progress_->setRange(0, 0);
   progress_->hide();
 
-  ok_ = new QPushButton(BidiText("OK", "OK"), this);
+  ok_ = new QPushButton(Text("OK", "&OK"), this);
   ok_->setObjectName("okButton");
   ok_->setDefault(true);
-  cancel_ = new QPushButton(BidiText("CANCEL", "Cancel"), this);
+  cancel_ = new QPushButton(Text("CANCEL", "&Cancel"), this);
   cancel_->setObjectName("cancelButton");
   cancel_->setAutoDefault(false);
 

@@ -53,7 +53,7 @@ void JobSettingsView::Reload() {
     for (PPDXGroup* group : model_->GetGroups()->All()) {
       auto* rollDown = dynamic_cast<PPDXRollDown*>(group);
       if (!rollDown || !group->IsVisible()) continue;
-      auto* box = new QGroupBox(Q(group->DisplayName()).trimmed(), document);
+      auto* box = new QGroupBox(Literal(Q(group->DisplayName()).trimmed()), document);
       auto* form = new QFormLayout(box);
       for (PPDXControl* control : rollDown->Controls().All()) {
         if (!Shown(control) || (shown_ && !shown_(control->Keyword()))) continue;
@@ -61,7 +61,7 @@ void JobSettingsView::Reload() {
           if (control->Type() == kCntlBoolean)
             form->addRow(w);
           else
-            form->addRow(Q(control->DisplayName() + ":"), w);
+            form->addRow(Literal(control->DisplayName() + ":"), w);
           groups_[control->Keyword()] = box;
           placed.push_back(control);
         }
@@ -82,7 +82,7 @@ void JobSettingsView::Reload() {
         notesForm = new QFormLayout(notes);
       }
       if (QWidget* w = MakeWidget(control, notes)) {
-        notesForm->addRow(Q(control->DisplayName() + ":"), w);
+        notesForm->addRow(Literal(control->DisplayName() + ":"), w);
         groups_[control->Keyword()] = notes;
       }
     }
@@ -113,7 +113,7 @@ QWidget* JobSettingsView::MakeWidget(PPDXControl* control, QWidget* parent) {
     }
     case kCntlBoolean: {
       auto* boolean = static_cast<PPDXBooleanControl*>(control);
-      auto* box = new QCheckBox(Q(control->DisplayName()), parent);
+      auto* box = new QCheckBox(Literal(control->DisplayName()), parent);
       box->setChecked(boolean->IsTrue());
       connect(box, &QCheckBox::clicked, this, [this, boolean, keyword](bool on) {
         boolean->SetValue(on);

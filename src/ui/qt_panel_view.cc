@@ -49,7 +49,7 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
   setObjectName("outputBinsView");
   setFixedSize(kPanelWidth, kPanelHeight);
 
-  printer_name_label_ = new QLabel(Text("PRINTER_NAME", "Printer Name:"), this);
+  printer_name_label_ = new QLabel(Text("PRINTER_NAME", "Printer &Name:"), this);
   printer_name_label_->setGeometry(10, 46, 120, 22);
   printer_name_ = new QLineEdit(this);
   printer_name_->setObjectName("printerNameField");
@@ -57,14 +57,14 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
   printer_name_->setGeometry(130, 44, 300, 26);
   printer_name_label_->setBuddy(printer_name_);
 
-  printer_address_label_ = new QLabel(Text("PRINTER_ADDRESS", "Printer Address:"), this);
+  printer_address_label_ = new QLabel(Text("PRINTER_ADDRESS", "Printer &Address:"), this);
   printer_address_label_->setGeometry(10, 78, 120, 22);
   printer_address_ = new QLineEdit(this);
   printer_address_->setObjectName("printerAddressField");
   printer_address_->setReadOnly(true);
   printer_address_->setGeometry(130, 76, 300, 26);
   printer_address_label_->setBuddy(printer_address_);
-  change_address_ = new QPushButton(Text("CHANGE_ADDRESS", "Change..."), this);
+  change_address_ = new QPushButton(Text("CHANGE_ADDRESS", "C&hange..."), this);
   change_address_->setObjectName("changeAddressButton");
   change_address_->setGeometry(440, 75, 90, 28);
 
@@ -93,13 +93,13 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
 
   separator_bottom_ = Separator(this, "separatorBottom");
   separator_bottom_->setGeometry(10, 288, 520, 4);
-  customize_ = new QPushButton(Text("CUSTOMIZE", "Customize..."), this);
+  customize_ = new QPushButton(Text("CUSTOMIZE", "&Customize..."), this);
   customize_->setObjectName("customizeQuickAccessButton");
   customize_->setGeometry(10, 298, 130, 30);
-  full_properties_ = new QPushButton(Text("FULL_PROPERTIES", "Full Properties..."), this);
+  full_properties_ = new QPushButton(Text("FULL_PROPERTIES", "&Full Properties..."), this);
   full_properties_->setObjectName("fullPropertiesButton");
   full_properties_->setGeometry(270, 298, 150, 30);
-  defaults_ = new QPushButton(Text("DEFAULTS", "Defaults"), this);
+  defaults_ = new QPushButton(Text("DEFAULTS", "&Defaults"), this);
   defaults_->setObjectName("defaultsButton");
   defaults_->setGeometry(430, 298, 100, 30);
 

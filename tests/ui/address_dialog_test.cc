@@ -128,6 +128,13 @@ class AddressDialogTest : public QObject {
     QCOMPARE(AddressWithoutServiceSuffix("Office._ipp._tcp.local."), std::string("Office._ipp._tcp.local."));
   }
 
+  void keyboardMnemonics() {
+    Open();
+    QStringList problems = uitest::CheckMnemonics(dialog_.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QCOMPARE(remembered_, 0);  // no button acted
+  }
+
   void browseTableSortsByEitherColumn() {
     Open();
     dialog_->setBrowser([] {

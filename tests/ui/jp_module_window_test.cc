@@ -102,7 +102,12 @@ class JPModuleWindowTest : public QObject {
         window->close();
         return;
       }
-      if (tabs->tabText(0) != "Job Settings") problems << "tab text " + tabs->tabText(0);
+      if (tabs->tabText(0) != "&Job Settings") problems << "tab text " + tabs->tabText(0);
+      // Keyboard markers, before any popup list took the focus.
+      window->activateWindow();
+      if (QTest::qWaitForWindowActive(window)) problems << orlix::uitest::CheckMnemonics(window);
+      else problems << "the window does not become active";
+      tabs->setCurrentIndex(0);
       // Only what the panel handed over is shown.
       if (SettingWidget<QWidget>(window, "*VXStaple")) problems << "VXStaple was not handed over but is shown";
       auto* media = SettingWidget<QComboBox>(window, "*MediaType");

@@ -193,6 +193,13 @@ class PanelViewTest : public QObject {
     QVERIFY(!f_->panel_->shouldPrint());
   }
 
+  void keyboardMnemonics() {
+    QStringList problems = uitest::ShowAndCheckMnemonics(view());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    // The keys come from the string tables.
+    QCOMPARE(view()->findChild<QPushButton*>("fullPropertiesButton")->text(), QString("&Full Properties..."));
+  }
+
   void tabOrderThroughThePanel() {
     view()->changeAddressButton()->setFocus();
     QTRY_VERIFY(view()->changeAddressButton()->hasFocus());

@@ -52,12 +52,12 @@ JobPropertiesWindow::JobPropertiesWindow(ModuleSession& session, const QString& 
   resize(720, 560);
   model_ = SettingsModel::Open(server_.PPDLocation(), session_.settings);
   auto* tabs = new QTabWidget;
-  tabs->addTab(BuildSettingsPage(), Text("JOB_SETTINGS", "Job Settings"));
-  tabs->addTab(BuildWatermarkPage(), Text("JP_WATERMARKS", "Watermarks"));
-  tabs->addTab(BuildPrinterPage(), Text("JP_PRINTER", "Printer"));
+  tabs->addTab(BuildSettingsPage(), Text("JOB_SETTINGS", "&Job Settings"));
+  tabs->addTab(BuildWatermarkPage(), Text("JP_WATERMARKS", "&Watermarks"));
+  tabs->addTab(BuildPrinterPage(), Text("JP_PRINTER", "&Printer"));
   auto* buttons = new QDialogButtonBox;
-  auto* ok = buttons->addButton(Text("OK", "OK"), QDialogButtonBox::AcceptRole);
-  auto* cancel = buttons->addButton(Text("CANCEL", "Cancel"), QDialogButtonBox::RejectRole);
+  auto* ok = buttons->addButton(Text("OK", "&OK"), QDialogButtonBox::AcceptRole);
+  auto* cancel = buttons->addButton(Text("CANCEL", "&Cancel"), QDialogButtonBox::RejectRole);
   ok->setObjectName("ok");
   ok->setDefault(true);
   cancel->setObjectName("cancel");
@@ -112,7 +112,7 @@ QWidget* JobPropertiesWindow::BuildSettingsPage() {
   }
   // Settings outside the PPD (copies, watermark choice, paper catalog,
   // mixed media ...): their text.
-  auto* other = new QGroupBox(model_ ? Text("JP_OTHER_SETTINGS", "Other Settings") : Text("JOB_SETTINGS", "Job Settings"));
+  auto* other = new QGroupBox(model_ ? Text("JP_OTHER_SETTINGS", "Other Settings") : Text("JP_SETTINGS", "Settings"));
   other->setObjectName("otherSettings");
   auto* form = new QFormLayout(other);
   for (const auto& [key, value] : session_.settings) {
@@ -122,7 +122,7 @@ QWidget* JobPropertiesWindow::BuildSettingsPage() {
     line->setObjectName(key);
     line->setEnabled(session_.readOnly.count(key) == 0);
     others_.insert(key, line);
-    form->addRow(key + ":", line);
+    form->addRow(orlix::ui::Literal(key + ":"), line);
   }
   if (form->rowCount() > 0) {
     auto* scroll = new QScrollArea;
@@ -142,8 +142,8 @@ QWidget* JobPropertiesWindow::BuildWatermarkPage() {
     auto* item = new QListWidgetItem(name, watermarks_);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
   }
-  auto* add = new QPushButton(Text("JP_ADD", "Add"));
-  auto* remove = new QPushButton(Text("JP_REMOVE", "Remove"));
+  auto* add = new QPushButton(Text("JP_ADD", "&Add"));
+  auto* remove = new QPushButton(Text("JP_REMOVE", "&Remove"));
   connect(add, &QPushButton::clicked, this, &JobPropertiesWindow::AddWatermark);
   connect(remove, &QPushButton::clicked, this, &JobPropertiesWindow::RemoveWatermark);
   auto* buttons = new QHBoxLayout;
@@ -192,7 +192,7 @@ QWidget* JobPropertiesWindow::BuildPrinterPage() {
       bar->setRange(0, t.scale > 0 ? t.scale : 100);
       bar->setValue(t.level < 0 ? 0 : t.level);
       if (t.level < 0) bar->setFormat(Text("JP_UNKNOWN", "unknown"));
-      tonerForm->addRow(t.name, bar);
+      tonerForm->addRow(orlix::ui::Literal(t.name), bar);
     }
   }
   if (tonerForm->rowCount() == 0) tonerForm->addRow(new QLabel(Text("JP_NO_TONER", "No toner levels reported.")));
@@ -214,7 +214,7 @@ QWidget* JobPropertiesWindow::BuildPrinterPage() {
     auto* presetBox = new QGroupBox(Text("JP_SERVER_PRESETS", "Server Presets"));
     presets_ = new QComboBox;
     presets_->addItems(*names);
-    auto* apply = new QPushButton(Text("JP_APPLY", "Apply"));
+    auto* apply = new QPushButton(Text("JP_APPLY", "Appl&y"));
     connect(apply, &QPushButton::clicked, this, &JobPropertiesWindow::ApplyPreset);
     auto* row = new QHBoxLayout(presetBox);
     row->addWidget(presets_, 1);
