@@ -10,7 +10,9 @@
 
 #include "customize/pane_layout.h"
 #include "jobticket/model_lookup.h"
+#include "panel/bonjour_module_controller.h"
 #include "panel/orlix_features_pde.h"
+#include "panel/ui_panel.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ui/address_dialog.h"
 #include "ui/customize_dialog.h"
@@ -104,6 +106,7 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
   defaults_->setGeometry(430, 298, 100, 30);
 
   connect(change_address_, &QPushButton::clicked, this, [this] {
+    address_dialog_->StartBrowsing();
     if (events_) events_->OnConfigureAddressClicked();
   });
   connect(customize_, &QPushButton::clicked, this, [this] {
@@ -158,8 +161,20 @@ void QtPanelView::BuildAddressDialog() {
   f.column = [this](int column) {
     if (events_) events_->OnBrowseColumnClicked(column == 0 ? BrowseColumn::kName : BrowseColumn::kAddresses);
   };
+  // What the browse finds goes to the panel's dialog logic, which keeps the
+  // list and its sorting and shows it through SetBrowseRows.
+  f.found = [this](const std::vector<BrowsedPrinter>& printers) {
+    std::vector<BrowseRow> rows;
+    for (const BrowsedPrinter& p : printers) rows.push_back({p.name, p.address});
+    OrlixFeaturesPDE* panel = CurrentOrlixFeaturesPDE();
+    UI_Panel* ui = panel ? panel->GetUI_PanelPtr() : nullptr;
+    if (BonjourModuleController* controller = ui ? ui->GetsBonjourModuleController() : nullptr)
+      controller->SetBrowseList(std::move(rows));
+    else
+      SetBrowseRows(rows);
+  };
   address_dialog_->setForward(std::move(f));
-  address_dialog_->setBrowser([] { return std::vector<BrowsedPrinter>{}; });
+  address_dialog_->setBrowser(CreateDnsSdBrowser());
   connect(address_dialog_->configureButton(), &QPushButton::clicked, this, [this] {
     if (events_) events_->OnConfigureAddressClicked();
   });

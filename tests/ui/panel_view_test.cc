@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "jobticket/model_lookup.h"
+#include "panel/bonjour_module_controller.h"
 #include "panel/ppd_tree.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
@@ -19,6 +20,7 @@
 #include "ui/customize_dialog.h"
 #include "ui/popup_job_notes_window.h"
 #include "ui/quick_access_pane.h"
+#include "ui/service_browser.h"
 #include "panel_test_support.h"
 #include "ui_test_support.h"
 
@@ -50,6 +52,19 @@ void OnAlert(QtPanelView* view, int index, QString* title = nullptr) {
   });
 }
 }  // namespace
+
+// A browse source the test feeds by hand.
+class ManualBrowser : public ui::ServiceBrowser {
+ public:
+  int starts = 0;
+  int stops = 0;
+  void Start() override { ++starts; }
+  void Stop() override { ++stops; }
+  void Found(const std::vector<ui::BrowsedPrinter>& printers) {
+    for (const auto& p : printers) Add(p);
+    emit changed();
+  }
+};
 
 class PanelViewTest : public QObject {
   Q_OBJECT
@@ -151,6 +166,27 @@ class PanelViewTest : public QObject {
     QCOMPARE(alertTitle, QString("You have entered an invalid IP Address or DNS Name"));
     QCOMPARE(view()->printerAddressField()->text(), QString("10.20.30.40"));
     QVERIFY(!view()->addressDialog()->isVisible());
+  }
+
+  void browseFillsThePanelsAddressList() {
+    // The browse source the view starts when the address dialog opens; what
+    // it finds goes to the panel's dialog logic, which keeps and sorts it.
+    auto owned = std::make_unique<ManualBrowser>();
+    ManualBrowser* browser = owned.get();
+    view()->addressDialog()->setBrowser(std::move(owned));
+    int shown = -1;
+    std::vector<BrowseRow> kept;
+    OnModal(view(), PanelWindow::kAddressDialog, [&] {
+      browser->Found({{"orlix-b", "10.0.0.20", ""}, {"orlix-a", "10.0.0.3", ""}});
+      shown = view()->addressDialog()->browseTable()->rowCount();
+      kept = f_->panel_->GetUI_PanelPtr()->GetsBonjourModuleController()->browseList();
+      QTest::mouseClick(view()->addressDialog()->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view()->changeAddressButton(), Qt::LeftButton);
+    QCOMPARE(browser->starts, 1);
+    QCOMPARE(shown, 2);
+    QCOMPARE(kept.size(), size_t(2));
+    QVERIFY(browser->stops > 0);  // closing the dialog ends the browse
   }
 
   void compactLayout() {
