@@ -8,11 +8,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstring>
+
 #include "customize/pane_layout.h"
 #include "jobticket/model_lookup.h"
 #include "panel/bonjour_module_controller.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/ui_panel.h"
+#include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ui/address_dialog.h"
 #include "ui/customize_dialog.h"
@@ -343,6 +346,11 @@ void QtPanelView::SetBrowseSortIndicator(bool shown, BrowseColumn column, bool a
 }
 
 void QtPanelView::DrawQuickAccessPane(const orlix::QuickAccessPane& pane) {
+  // Japanese names get the shorter cut; the language is the current model's
+  // unless the host said otherwise.
+  OrlixFeaturesPDE* panel = CurrentOrlixFeaturesPDE();
+  const char* language = panel && panel->getPPDPtr() ? panel->getPPDPtr()->LanguageVersion() : nullptr;
+  const bool japanese = japanese_ || (language && std::strcmp(language, "Japanese") == 0);
   std::vector<PaneControl> controls;
   std::string signature;
   for (const QuickAccessControl& qc : pane.controls) {
@@ -352,7 +360,7 @@ void QtPanelView::DrawQuickAccessPane(const orlix::QuickAccessPane& pane) {
     pc.keyword = qc.keyword;
     pc.origin = PaneControlOrigin(controls.size());
     pc.label = pc.kind == PaneControlKind::kCheckBox ? CheckBoxTitle(qc.display_name)
-                                                     : FieldLabel(qc.display_name, japanese_);
+                                                     : FieldLabel(qc.display_name, japanese);
     pc.enabled = qc.enabled;
     pc.text = qc.text;
     pc.secure = qc.secure;

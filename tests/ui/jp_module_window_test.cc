@@ -159,6 +159,34 @@ class JPModuleWindowTest : public QObject {
     QCOMPARE(Value("MediaType"), QString("Transparency"));
   }
 
+  void japaneseQueue() {
+    // A Shift-JIS PPD: its texts show as Japanese and a Japanese note comes
+    // back as the same UTF-8 the panel handed over.
+    block_ = orlix::NewSharedMemoryList();
+    link_.block = block_.get();
+    entries_ = 0;
+    Setting("MediaType", "Plain");
+    Setting("Notes1", "受付に届ける");
+    SetSharedField(block_->bidi, sizeof block_->bidi, "0");
+    SetSharedField(block_->ppdLocation, sizeof block_->ppdLocation, ORLIX_FIXTURES_DIR "/ui/japanese.ppd");
+    QString shownItem, shownNote;
+    WhenWindowOpens([&](QWidget* window) {
+      if (auto* media = SettingWidget<QComboBox>(window, "*MediaType")) shownItem = media->itemText(1);
+      if (auto* note = SettingWidget<QLineEdit>(window, "*Notes1")) {
+        shownNote = note->text();
+        note->selectAll();
+        QTest::keyClick(note, Qt::Key_Delete);
+        orlix::uitest::CommitText(note, "三階の会議室");
+      }
+      QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    });
+    orlix::ScopedJPPanelLink installed(link_);
+    QCOMPARE(mainJP(), 0);
+    QCOMPARE(shownItem, QString("OHPフィルム"));
+    QCOMPARE(shownNote, QString("受付に届ける"));
+    QCOMPARE(Value("Notes1"), QString("三階の会議室"));
+  }
+
   void lockedAndHiddenKeysFromTheAdministrator() {
     link_.overrideDocument = [] {
       return std::optional<std::string>(

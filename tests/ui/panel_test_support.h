@@ -6,7 +6,9 @@
 #include <stdlib.h>
 
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,11 +32,12 @@ namespace orlix::uitest {
 
 class PanelFixture {
  public:
-  PanelFixture() {
+  // The queue's PPD is a copy of `ppd` (the sample queue's by default).
+  explicit PanelFixture(const std::string& ppd = ORLIX_SAMPLES_DIR "/orlix-x7500.ppd") {
     char pattern[] = "/tmp/orlix-ui-XXXXXX";
     if (mkdtemp(pattern)) dir_ = pattern;
     ppd_path_ = dir_ + "/orlix.ppd";
-    std::filesystem::copy_file(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd", ppd_path_);
+    std::filesystem::copy_file(ppd, ppd_path_);
     ResetPanelState();
     PopupJobNotes() = PopupJobNoteState();
     PPDStream::ClearEndOfDocument();
@@ -88,5 +91,16 @@ class PanelFixture {
   ui::QtPanelView view_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
 };
+
+// Runs `step` once, as soon as `view` starts a modal run for `window`.
+inline void OnModal(ui::QtPanelView* view, PanelWindow window, std::function<void()> step) {
+  auto* connection = new QMetaObject::Connection;
+  *connection = QObject::connect(view, &ui::QtPanelView::modalRunStarted, view, [=](PanelWindow w) {
+    if (w != window) return;
+    QObject::disconnect(*connection);
+    delete connection;
+    QTimer::singleShot(0, view, step);
+  });
+}
 
 }  // namespace orlix::uitest

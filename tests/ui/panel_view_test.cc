@@ -28,16 +28,6 @@ using namespace orlix;
 using orlix::ui::QtPanelView;
 
 namespace {
-// Runs `step` once, as soon as the view starts a modal run for `window`.
-void OnModal(QtPanelView* view, PanelWindow window, std::function<void()> step) {
-  auto* connection = new QMetaObject::Connection;
-  *connection = QObject::connect(view, &QtPanelView::modalRunStarted, view, [=](PanelWindow w) {
-    if (w != window) return;
-    QObject::disconnect(*connection);
-    delete connection;
-    QTimer::singleShot(0, view, step);
-  });
-}
 // Answers the next alert with button `index` (0 default).
 void OnAlert(QtPanelView* view, int index, QString* title = nullptr) {
   auto* connection = new QMetaObject::Connection;
@@ -65,6 +55,8 @@ class ManualBrowser : public ui::ServiceBrowser {
     emit changed();
   }
 };
+
+using uitest::OnModal;
 
 class PanelViewTest : public QObject {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
@@ -49,6 +50,16 @@ inline void ChooseComboItem(QComboBox* combo, int index) {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
   // A disabled item leaves the popup open: close it as a person would.
   if (view->isVisible()) combo->hidePopup();
+}
+
+// Types `text` into `widget` as an input method commits it (the way
+// Japanese is entered), one character at a time.
+inline void CommitText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    QInputMethodEvent event;
+    event.setCommitString(QString(c));
+    QApplication::sendEvent(widget, &event);
+  }
 }
 
 // The key a text marks with "&" for Alt (upper case), or a null QChar;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ppdx/kav_ppd.h"
+#include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/ppd_stream.h"
 
@@ -24,6 +25,10 @@ std::unique_ptr<SettingsModel> SettingsModel::Open(const QString& ppdPath, const
   auto model = std::make_unique<KAVPPD>(path.toStdString(), KAVPPD::kParseOrphans | KAVPPD::kParseHidden, nullptr);
   PPDStream::ClearEndOfDocument();
   if (!model->IsValidPPD() || !model->GetControls()) return nullptr;
+  // A Japanese queue keeps its job notes in Shift-JIS (the module's own copy
+  // of the flag the panel sets for its model).
+  const char* language = model->LanguageVersion();
+  orlix::PopupJobNotes().japanese = language && std::strcmp(language, "Japanese") == 0;
   std::unique_ptr<SettingsModel> out(new SettingsModel(std::move(model)));
   for (const auto& [key, value] : settings) out->Set(key, value);
   return out;
