@@ -27,6 +27,7 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/ppd_stream.h"
 #include "ui/qt_panel_view.h"
+#include "ui/quick_access_pane.h"
 
 namespace orlix::uitest {
 
@@ -75,6 +76,13 @@ class PanelFixture {
   }
   PPDXControl* Control(const char* keyword) {
     return panel_->getPPDPtr()->GetControls()->Find(keyword, nullptr, true);
+  }
+  // The pane's control of the shortcut with `keyword`, or null.
+  QWidget* Shortcut(const char* keyword) {
+    const auto& shortcuts = UI_Panel::Tree().shortcuts;
+    for (std::size_t i = 0; i < shortcuts.size(); ++i)
+      if (shortcuts[i].keyword == keyword) return view_.pane()->controlWithTag(static_cast<int>(i));
+    return nullptr;
   }
   std::string Value(const char* keyword) {
     PPDXControl* c = Control(keyword);

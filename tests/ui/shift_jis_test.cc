@@ -28,12 +28,7 @@ class ShiftJisTest : public QObject {
  private:
   std::unique_ptr<uitest::PanelFixture> f_;
   QtPanelView* view() { return &f_->view_; }
-  QWidget* Shortcut(const char* keyword) {
-    const auto& shortcuts = UI_Panel::Tree().shortcuts;
-    for (std::size_t i = 0; i < shortcuts.size(); ++i)
-      if (shortcuts[i].keyword == keyword) return view()->pane()->controlWithTag(static_cast<int>(i));
-    return nullptr;
-  }
+  QWidget* Shortcut(const char* keyword) { return f_->Shortcut(keyword); }
   // The label drawn beside a shortcut's field.
   QLabel* LabelOf(QWidget* field) {
     for (QLabel* label : view()->pane()->findChildren<QLabel*>())
