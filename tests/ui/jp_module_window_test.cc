@@ -82,6 +82,9 @@ class JPModuleWindowTest : public QObject {
     Setting("VXDuplex", "None");
     Setting("VXCollate", "True");
     Setting("VX_COPIES", "1");
+    // A choice the PPD does not list (the print server's own): the model
+    // cannot hold it, and the user never touches it.
+    Setting("VXPunch", "ServerPunch");
     SetSharedField(block_->bidi, sizeof block_->bidi, "0");
     SetSharedField(block_->ppdLocation, sizeof block_->ppdLocation, ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
   }
@@ -141,6 +144,7 @@ class JPModuleWindowTest : public QObject {
     QCOMPARE(Value("VXDuplex"), QString("DuplexNoTumble"));
     QCOMPARE(Value("VXCollate"), QString("False"));
     QCOMPARE(Value("VX_COPIES"), QString("3"));
+    QCOMPARE(Value("VXPunch"), QString("ServerPunch"));  // handed back to the letter
   }
 
   void cancelHandsNothingBack() {

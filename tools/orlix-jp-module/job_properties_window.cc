@@ -81,9 +81,7 @@ void JobPropertiesWindow::SetEditorValue(const QString& key, const QString& valu
 }
 
 QString JobPropertiesWindow::EditorValue(const QString& key, const QString& fallback) const {
-  if (model_) {
-    if (std::optional<QString> value = model_->Value(key)) return *value;
-  }
+  if (model_ && model_->ControlFor(key)) return model_->Result(key, fallback);
   if (auto* line = others_.value(key)) return line->text();
   return fallback;
 }

@@ -31,6 +31,9 @@ std::unique_ptr<SettingsModel> SettingsModel::Open(const QString& ppdPath, const
   orlix::PopupJobNotes().japanese = language && std::strcmp(language, "Japanese") == 0;
   std::unique_ptr<SettingsModel> out(new SettingsModel(std::move(model)));
   for (const auto& [key, value] : settings) out->Set(key, value);
+  for (const auto& [key, value] : settings) {
+    if (std::optional<QString> now = out->Value(key)) out->opened_[key] = *now;
+  }
   return out;
 }
 
@@ -57,6 +60,13 @@ std::optional<QString> SettingsModel::Value(const QString& key) const {
   PPDXControl* control = ControlFor(key);
   if (!control) return std::nullopt;
   return QString::fromStdString(control->CopyCurrentControlValueString().value_or(""));
+}
+
+QString SettingsModel::Result(const QString& key, const QString& given) const {
+  std::optional<QString> now = Value(key);
+  auto opened = opened_.find(key);
+  if (!now || (opened != opened_.end() && opened->second == *now)) return given;
+  return *now;
 }
 
 }  // namespace orlixjp

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -34,10 +35,15 @@ class SettingsModel {
   // The key's value as the model holds it now; nothing when the key names
   // no control.
   std::optional<QString> Value(const QString& key) const;
+  // The value to hand back for `key`: the model's when the user changed it
+  // since Open, else `given` (the text handed over, to the letter: a value
+  // the model would write another way must not look edited).
+  QString Result(const QString& key, const QString& given) const;
 
  private:
   explicit SettingsModel(std::unique_ptr<KAVPPD> model);
   std::unique_ptr<KAVPPD> model_;
+  std::map<QString, QString> opened_;  // each key's model value after Open
 };
 
 }  // namespace orlixjp
