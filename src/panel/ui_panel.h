@@ -76,6 +76,9 @@ class UI_Panel {
 
   // The invalid-address alert.
   void ShowInvalidAddressAlert();
+  // What Continue in the two-way error alert does: two-way off in the
+  // address dialog and in the remembered entry (with an empty address).
+  void TurnTwoWayOff();
 
   // Makes sure a job note `keyword` exists (created in group "NPVXNotes",
   // empty, UTF-8, at most 700 characters) and answers it.

@@ -312,8 +312,7 @@ void UI_Panel::OnJPReturn() {
     bool cont = panel ? panel->showBiDiError() : false;
     if (cont && bidi) {
       // Two-way off and the window again, without the server.
-      if (address_dialog_) address_dialog_->setBIDIStatusON(false);
-      if (data_) data_->SetTandemPrinterAddress("", false);
+      TurnTwoWayOff();
       LaunchJobProperties(1);
     } else {
       // Cancel, or the conversation failed with two-way already off:
@@ -332,6 +331,11 @@ void UI_Panel::OnJPReturn() {
   } else if (bidi) {
     ShowInvalidAddressAlert();
   }
+}
+
+void UI_Panel::TurnTwoWayOff() {
+  if (address_dialog_) address_dialog_->setBIDIStatusON(false);
+  if (data_) data_->SetTandemPrinterAddress("", false);
 }
 
 namespace orlix {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -76,7 +77,6 @@ class PanelTwoWayTest : public ::testing::Test {
 
 TEST_F(PanelTwoWayTest, FullPropertiesChangeTheNextPrint) {
   std::string out;
-  ASSERT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", ServerAddress()}, &out), 0) << out;
   Script("set VXDuplex=DuplexTumble\nresult 0\n");
   {
     CupsHost host(kQueue);
@@ -87,9 +87,13 @@ TEST_F(PanelTwoWayTest, FullPropertiesChangeTheNextPrint) {
     EXPECT_EQ(PanelState().sessionQueueName, kQueue);
     panel->GetPDEDataPtr()->SetTandemPrinterAddress(ServerAddress(), true);
     view.SetFieldText(PanelField::kPrinterAddress, ServerAddress());
+    // The panel itself asks the queue for the server's data.
+    const auto opened = fs::file_time_type::clock::now() - std::chrono::seconds(1);
     panel->launchFullProperties();
     EXPECT_TRUE(view.AlertTitleKeys().empty());
     EXPECT_NE(panel->getBidiDataCopy(), "");
+    std::error_code error;
+    EXPECT_GE(fs::last_write_time(PanelState().bididataFilePath, error), opened) << PanelState().bididataFilePath;
     PPDXControl* duplex = panel->getPPDPtr()->GetControls()->Find("*VXDuplex", nullptr, true);
     ASSERT_NE(duplex, nullptr);
     EXPECT_EQ(duplex->CopyCurrentControlValueString().value_or(""), "DuplexTumble");
@@ -109,6 +113,39 @@ TEST_F(PanelTwoWayTest, FullPropertiesChangeTheNextPrint) {
       << out;
   const std::string received = WaitForNewDocument(before).value_or("");
   EXPECT_NE(received.find("%%BeginFeature: *VXDuplex DuplexTumble"), std::string::npos) << received.substr(0, 2000);
+}
+
+// The print server cannot be reached: the queue's command processor writes
+// the connection-error file, the panel shows the two-way error alert, and
+// Continue opens the window without two-way and leaves two-way off.
+TEST_F(PanelTwoWayTest, UnreachableAddressOffersToGoOnWithoutTwoWay) {
+  // Nothing listens on port 1; the processor's answer ends the wait, the
+  // bound only keeps a broken queue from stalling the test.
+  PanelWaitBounds waits = ShortPanelWaits();
+  waits.connectionErrorStepMs = 50;
+  waits.connectionErrorLimitMs = 20000;
+  ScopedPanelWaits shortened(waits);
+  Script("set VXDuplex=DuplexTumble\nresult 0\n");
+  CupsHost host(kQueue);
+  ScopedCurrentHost installed(host);
+  ScriptedPanelView view;
+  std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
+  ASSERT_NE(panel, nullptr);
+  const std::string unreachable = "127.0.0.1:1";
+  panel->GetPDEDataPtr()->SetTandemPrinterAddress(unreachable, true);
+  view.SetFieldText(PanelField::kPrinterAddress, unreachable);
+  view.QueueAlertAnswer(0);  // Continue
+  const auto start = std::chrono::steady_clock::now();
+  panel->launchFullProperties();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_EQ(view.AlertTitleKeys(), (std::vector<std::string>{"BIDI_SPOOLER_DELAY_S"}));
+  EXPECT_FALSE(panel->GetPDEDataPtr()->isBIDIEnabled());
+  EXPECT_EQ(panel->printerInBusyState_ContinueBiDiOFF(), 1);
+  // The window opened without two-way and its change was applied.
+  PPDXControl* duplex = panel->getPPDPtr()->GetControls()->Find("*VXDuplex", nullptr, true);
+  ASSERT_NE(duplex, nullptr);
+  EXPECT_EQ(duplex->CopyCurrentControlValueString().value_or(""), "DuplexTumble");
+  panel->printWindowWillClose(false);
 }
 
 }  // namespace

@@ -89,6 +89,19 @@ class PanelTest : public ::testing::Test {
     WriteText(ppd_path_, text);
   }
 
+  // Stands in for the queue's command processor answering the request for
+  // the print server's data: writes `bididata` as the queue's bidi data
+  // file or, when it is empty, the connection-error file.
+  void AnswerServerDataRequests(const std::string& bididata) {
+    host_.printer().SetCommandHandler([this, bididata](const SentCommand& command) {
+      if (command.job_title != "Command_UpdateCommands") return;
+      if (bididata.empty())
+        WriteText(dir_ + "/ConnectionErrorInfoFile" + PanelState().sessionQueueName + ".txt", "cannot connect\n");
+      else
+        WriteText(PanelState().bididataFilePath, bididata);
+    });
+  }
+
   // A new panel for the host (the host keeps the previous one alive).
   OrlixFeaturesPDE* Open() {
     panel_ = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
