@@ -12,7 +12,9 @@
 
 #include "panel/jp_session.h"
 #include "panel/ppd_tree.h"
+#include "serverdata/jp_panel_link.h"
 #include "serverdata/sdm_records.h"
+#include "serverdata/shared_memory_list.h"
 
 class BonjourModuleController;
 class KAVPPD;
@@ -70,7 +72,11 @@ class UI_Panel {
   orlix::PanelView* view() const { return view_; }
 
   PDEData* data() const { return data_; }
+  // The panel's side of the block: what the last fill wrote.
   orlix::JPSessionFields& fields() { return fields_; }
+  // The shared settings block of this panel's conversations; published for
+  // the JP conversation while the panel is the current one.
+  SharedMemoryList* sharedBlock() const { return block_.get(); }
   const std::string& customPageSizeText() const { return custom_page_size_text_; }
   const std::string& serverLanguageCode() const { return fields_.serverLanguageCode; }
 
@@ -90,8 +96,15 @@ class UI_Panel {
   BonjourModuleController* address_dialog_ = nullptr;
   std::string custom_page_size_text_;
   std::string host_page_size_name_;
+  // Fills the block with the fields and `settings` (result "-1").
+  void FillSharedBlock(const SDMKeyValueList* settings);
+  // Runs one conversation on the block: the JP module's, or the stand-in.
+  void RunConversation(const SDMKeyValueList& settings);
+  void PublishSharedBlock();
+
   orlix::JPSessionFields fields_;
-  orlix::SdmListPtr returned_;  // the list of the last conversation
+  std::unique_ptr<SharedMemoryList> block_;  // zero-filled, owned
+  orlix::JPPanelLink link_;                  // publishes block_
 };
 
 namespace orlix {
