@@ -188,7 +188,6 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   std::string random_bidi_id_;
   bool customization_open_ = false;
   std::vector<std::string> customization_saved_;
-  bool suppress_note_utf8_ = false;
 };
 
 class OrlixFeaturesPDEPlugIn {
