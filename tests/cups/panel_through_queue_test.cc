@@ -1,7 +1,8 @@
-// The panel's full properties with two-way on, through the real print
-// system: the queue's command processor fetched the print server's data,
-// the driver's JP module (scripted) changes a setting, and the change
-// reaches the next print.
+// The panel through the real print system: the full properties with two-way
+// on (the queue's command processor fetches the print server's data for the
+// panel, the driver's JP module (scripted) changes a setting, and the change
+// reaches the next print), an unreachable print server, and two dialogs one
+// after the other.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,6 +20,7 @@
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
 #include "panel/scripted_panel_view.h"
+#include "panel/ui_panel.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "serverdata/jp_conversation.h"
@@ -38,7 +40,7 @@ std::string ServerAddress() {
   return "127.0.0.1:" + port;
 }
 
-class PanelTwoWayTest : public ::testing::Test {
+class PanelThroughQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!SandboxRunning()) GTEST_SKIP() << "the CUPS sandbox does not run here";
@@ -75,7 +77,7 @@ class PanelTwoWayTest : public ::testing::Test {
   std::string saved_config_;
 };
 
-TEST_F(PanelTwoWayTest, FullPropertiesChangeTheNextPrint) {
+TEST_F(PanelThroughQueueTest, FullPropertiesChangeTheNextPrint) {
   std::string out;
   Script("set VXDuplex=DuplexTumble\nresult 0\n");
   {
@@ -118,7 +120,7 @@ TEST_F(PanelTwoWayTest, FullPropertiesChangeTheNextPrint) {
 // The print server cannot be reached: the queue's command processor writes
 // the connection-error file, the panel shows the two-way error alert, and
 // Continue opens the window without two-way and leaves two-way off.
-TEST_F(PanelTwoWayTest, UnreachableAddressOffersToGoOnWithoutTwoWay) {
+TEST_F(PanelThroughQueueTest, UnreachableAddressOffersToGoOnWithoutTwoWay) {
   // Nothing listens on port 1; the processor's answer ends the wait, the
   // bound only keeps a broken queue from stalling the test.
   PanelWaitBounds waits = ShortPanelWaits();
@@ -145,6 +147,52 @@ TEST_F(PanelTwoWayTest, UnreachableAddressOffersToGoOnWithoutTwoWay) {
   PPDXControl* duplex = panel->getPPDPtr()->GetControls()->Find("*VXDuplex", nullptr, true);
   ASSERT_NE(duplex, nullptr);
   EXPECT_EQ(duplex->CopyCurrentControlValueString().value_or(""), "DuplexTumble");
+  panel->printWindowWillClose(false);
+}
+
+// Two dialogs one after the other through the print system: the settings,
+// the watermarks and the shortcuts the first stores come back in the second
+// (the print settings kept for the queue, the queue's driver preferences).
+TEST_F(PanelThroughQueueTest, SettingsWatermarksAndShortcutsComeBackInTheNextDialog) {
+  const std::string rush = "0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,RUSH";
+  // The full properties (two-way off) add a sixth watermark and choose it.
+  Script("watermark " + rush + "\nset VX_WATERMARK=6\nset VXDuplex=DuplexTumble\nresult 0\n");
+  {
+    CupsHost host(kQueue);
+    ScopedCurrentHost installed(host);
+    ScriptedPanelView view;
+    std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
+    ASSERT_NE(panel, nullptr);
+    panel->GetPDEDataPtr()->SetTandemPrinterAddress("", false);
+    panel->launchFullProperties();
+    ASSERT_EQ(panel->GetPDEDataPtr()->watermarks().count(), 6u);
+    EXPECT_EQ(panel->GetPDEDataPtr()->watermarks().selected(), 5);
+    view.Script(PanelWindow::kCustomizationDialog,
+                [](ScriptedPanelView&, PanelEvents& e) { e.OnCustomizationOK({"*MediaType", "*VXStaple"}); });
+    view.events()->OnCustomizeQuickAccessClicked();
+    panel->saveValuesAndReturnError();
+    panel->printWindowWillClose(false);
+  }
+  ::unsetenv("ORLIX_JP_SCRIPT");
+
+  CupsHost host(kQueue);
+  ScopedCurrentHost installed(host);
+  ScriptedPanelView view;
+  std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
+  ASSERT_NE(panel, nullptr);
+  PPDXControl* duplex = panel->getPPDPtr()->GetControls()->Find("*VXDuplex", nullptr, true);
+  ASSERT_NE(duplex, nullptr);
+  EXPECT_EQ(duplex->CopyCurrentControlValueString().value_or(""), "DuplexTumble");
+  WatermarkList& marks = panel->GetPDEDataPtr()->watermarks();
+  ASSERT_EQ(marks.count(), 6u);
+  EXPECT_EQ(marks.selected(), 5);
+  EXPECT_NE(std::string(marks.At(5)->description()).find("RUSH"), std::string::npos);
+  std::vector<std::string> shortcuts;
+  for (const auto& s : UI_Panel::Tree().shortcuts) shortcuts.push_back(s.keyword);
+  EXPECT_EQ(shortcuts, (std::vector<std::string>{"*MediaType", "*VXStaple"}));
+  // The pane the second dialog draws shows them.
+  ASSERT_EQ(view.pane().controls.size(), 2u);
+  EXPECT_EQ(view.pane().controls[0].keyword, "*MediaType");
   panel->printWindowWillClose(false);
 }
 
