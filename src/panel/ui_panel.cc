@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "customize/customize_pane_controller.h"
 #include "jobticket/model_lookup.h"
 #include "panel/bonjour_module_controller.h"
 #include "panel/host/host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/panel_view.h"
+#include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
 #include "panel/string_tables.h"
 #include "ppdx/kav_ppd.h"
@@ -107,7 +109,12 @@ orlix::PPDTree& UI_Panel::Tree() {
 UI_Panel* UI_Panel::Current() { return gCurrentPanel; }
 
 UI_Panel::UI_Panel(PDEData* data, orlix::PanelView* view)
-    : data_(data), view_(view), block_(orlix::NewSharedMemoryList()) {
+    : data_(data),
+      view_(view),
+      pane_(std::make_unique<orlix::CustomizePaneController>(
+          data ? data->model() : nullptr, data ? orlix::PanelRulesOf(*data) : orlix::PanelRules{})),
+      block_(orlix::NewSharedMemoryList()) {
+  if (auto bundle = orlix::PDEBundle::Open(orlix::PDEBundlePath())) pane_->SetResourceFolder(bundle->ResourcesPath());
   gCurrentPanel = this;
   link_.block = block_.get();
   link_.bidiDataCopy = [] {
@@ -325,8 +332,13 @@ void UI_Panel::Show() {
 }
 
 void UI_Panel::DrawUserPane() {
-  if (!view_ || !data_) return;
-  view_->DrawQuickAccessPane(orlix::BuildQuickAccessPane(*data_, Tree()));
+  if (!data_) return;
+  orlix::ShowShortcuts(*pane_, Tree());
+  ShowUserPane();
+}
+
+void UI_Panel::ShowUserPane() {
+  if (view_) view_->DrawQuickAccessPane(orlix::QuickAccessPaneFrom(*pane_));
 }
 
 orlix::PPDTreeShortcutNode* UI_Panel::GetShortcutFromKeyword(const std::string& keyword) {

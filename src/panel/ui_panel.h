@@ -22,7 +22,9 @@ class PDEData;
 class PPDXJobNote;
 
 namespace orlix {
+class CustomizePaneController;
 class PanelView;
+struct PanelRules;
 struct QuickAccessPane;
 }  // namespace orlix
 
@@ -60,8 +62,13 @@ class UI_Panel {
   void makeJobNotesForSpecialControls();
   // Fills the address dialog from the remembered address.
   void Show();
-  // Redraws the quick-access pane.
+  // Redraws the quick-access pane from the tree's shortcuts.
   void DrawUserPane();
+  // The customize pane: the quick-access pane's state and the user's actions
+  // on it.
+  orlix::CustomizePaneController& customizePane() { return *pane_; }
+  // Hands the view the pane as it stands (after an action on it).
+  void ShowUserPane();
   orlix::PPDTreeShortcutNode* GetShortcutFromKeyword(const std::string& keyword);
 
   void setsBonjourModuleController(BonjourModuleController* controller) {
@@ -103,6 +110,7 @@ class UI_Panel {
   void PublishSharedBlock();
 
   orlix::JPSessionFields fields_;
+  std::unique_ptr<orlix::CustomizePaneController> pane_;
   std::unique_ptr<SharedMemoryList> block_;  // zero-filled, owned
   orlix::JPPanelLink link_;                  // publishes block_
 };
@@ -114,10 +122,15 @@ using LanguageCodeProvider = std::function<std::string()>;
 void SetServerLanguageCodeProvider(LanguageCodeProvider provider);
 std::string CurrentServerLanguageCode();
 
-// The text a quick-access job-note field keeps after an edit.
-std::string FilterJobNoteText(const PPDXJobNote& note, const std::string& text);
-
-// The quick-access pane as the view draws it, from the tree and the model.
+// The customization's questions of the data object (not copied; it must
+// outlive the rules).
+PanelRules PanelRulesOf(PDEData& data);
+// Gives the controller the tree's shortcuts and the host's custom paper, and
+// draws its controls.
+void ShowShortcuts(CustomizePaneController& controller, const PPDTree& tree);
+// The controller's controls as the view draws them.
+QuickAccessPane QuickAccessPaneFrom(const CustomizePaneController& controller);
+// The quick-access pane as the view would draw it, from the tree and the model.
 QuickAccessPane BuildQuickAccessPane(PDEData& data, const PPDTree& tree);
 
 }  // namespace orlix
