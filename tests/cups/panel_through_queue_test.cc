@@ -34,12 +34,6 @@ namespace fs = std::filesystem;
 const std::string kOrlixpde = ORLIX_BUILD_DIR "/tools/orlixpde";
 const std::string kSamples = ORLIX_SAMPLES_DIR;
 
-std::string ServerAddress() {
-  std::string port = ReadFile(ORLIX_BUILD_DIR "/cups-sandbox/server.port");
-  while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
-  return "127.0.0.1:" + port;
-}
-
 class PanelThroughQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,6 +60,17 @@ class PanelThroughQueueTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // A dialog for the queue with two-way on at `address`.
+  static std::unique_ptr<OrlixFeaturesPDE> OpenWithTwoWay(CupsHost& host, ScriptedPanelView& view,
+                                                          const std::string& address) {
+    std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
+    if (panel) {
+      panel->GetPDEDataPtr()->SetTandemPrinterAddress(address, true);
+      view.SetFieldText(PanelField::kPrinterAddress, address);
+    }
+    return panel;
+  }
+
   // The JP module's answers for the next full properties.
   void Script(const std::string& text) {
     const std::string path = dir_ + "/script.txt";
@@ -84,11 +89,9 @@ TEST_F(PanelThroughQueueTest, FullPropertiesChangeTheNextPrint) {
     CupsHost host(kQueue);
     ScopedCurrentHost installed(host);
     ScriptedPanelView view;
-    std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
+    std::unique_ptr<OrlixFeaturesPDE> panel = OpenWithTwoWay(host, view, ServerAddress());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(PanelState().sessionQueueName, kQueue);
-    panel->GetPDEDataPtr()->SetTandemPrinterAddress(ServerAddress(), true);
-    view.SetFieldText(PanelField::kPrinterAddress, ServerAddress());
     // The panel itself asks the queue for the server's data.
     const auto opened = fs::file_time_type::clock::now() - std::chrono::seconds(1);
     panel->launchFullProperties();
@@ -121,8 +124,8 @@ TEST_F(PanelThroughQueueTest, FullPropertiesChangeTheNextPrint) {
 // the connection-error file, the panel shows the two-way error alert, and
 // Continue opens the window without two-way and leaves two-way off.
 TEST_F(PanelThroughQueueTest, UnreachableAddressOffersToGoOnWithoutTwoWay) {
-  // Nothing listens on port 1; the processor's answer ends the wait, the
-  // bound only keeps a broken queue from stalling the test.
+  // The processor's answer ends the wait; the bound only keeps a broken
+  // queue from stalling the test.
   PanelWaitBounds waits = ShortPanelWaits();
   waits.connectionErrorStepMs = 50;
   waits.connectionErrorLimitMs = 20000;
@@ -131,11 +134,9 @@ TEST_F(PanelThroughQueueTest, UnreachableAddressOffersToGoOnWithoutTwoWay) {
   CupsHost host(kQueue);
   ScopedCurrentHost installed(host);
   ScriptedPanelView view;
-  std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
+  // Nothing listens on port 1.
+  std::unique_ptr<OrlixFeaturesPDE> panel = OpenWithTwoWay(host, view, "127.0.0.1:1");
   ASSERT_NE(panel, nullptr);
-  const std::string unreachable = "127.0.0.1:1";
-  panel->GetPDEDataPtr()->SetTandemPrinterAddress(unreachable, true);
-  view.SetFieldText(PanelField::kPrinterAddress, unreachable);
   view.QueueAlertAnswer(0);  // Continue
   const auto start = std::chrono::steady_clock::now();
   panel->launchFullProperties();

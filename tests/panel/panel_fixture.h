@@ -16,6 +16,7 @@
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/pde_bundle.h"
+#include "panel/pde_data.h"
 #include "panel/pde_data_store.h"
 #include "panel/plist_parser.h"
 #include "panel/printer_address_book.h"
@@ -102,6 +103,22 @@ class PanelTest : public ::testing::Test {
     });
   }
 
+  // Two-way on with `address`, remembered and in the panel's address field.
+  void TwoWayOn(const std::string& address) {
+    panel_->GetPDEDataPtr()->SetTandemPrinterAddress(address, true);
+    view_.SetFieldText(PanelField::kPrinterAddress, address);
+  }
+
+  // Every full-properties window opened from now on is cancelled at once
+  // and leaves its bidi field in windows_.
+  void RecordWindows() {
+    windows_.clear();
+    SetJPRunner([this](const SDMKeyValueList&, JPSessionFields& fields, SdmListPtr*) {
+      windows_.push_back(fields.bidi);
+      fields.result = "1";
+    });
+  }
+
   // A new panel for the host (the host keeps the previous one alive).
   OrlixFeaturesPDE* Open() {
     panel_ = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
@@ -129,6 +146,7 @@ class PanelTest : public ::testing::Test {
   MemoryPDEDataStore store_;
   std::shared_ptr<AddressRecords> records_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
+  std::vector<std::string> windows_;  // see RecordWindows
 };
 
 }  // namespace orlix::testing

@@ -115,13 +115,8 @@ TEST_F(PanelTest, BidiDataWaits) {
 TEST_F(PanelTest, FullPropertiesAskTheQueueForTheServersData) {
   PluginFolderIsTestFolder();
   ASSERT_NE(Open(), nullptr);
-  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
-  view_.SetFieldText(PanelField::kPrinterAddress, "10.1.1.1");
-  std::vector<std::string> bidiFields;
-  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
-    bidiFields.push_back(f.bidi);
-    f.result = "1";
-  });
+  TwoWayOn("10.1.1.1");
+  RecordWindows();
   AnswerServerDataRequests("VXTrayInfo0000: fresh\n");
   host_.printer().ClearCommands();
   panel_->launchFullProperties();
@@ -132,7 +127,7 @@ TEST_F(PanelTest, FullPropertiesAskTheQueueForTheServersData) {
   EXPECT_EQ(text, panel_->randomStringForBIDIFile() + "::DELIMIT::10.1.1.1::DELIMIT::" +
                       panel_->GetPDEDataPtr()->ppdCopyPath());
   EXPECT_EQ(panel_->getBidiDataCopy(), "VXTrayInfo0000: fresh\n");
-  EXPECT_EQ(bidiFields, (std::vector<std::string>{"1"}));
+  EXPECT_EQ(windows_, (std::vector<std::string>{"1"}));
   EXPECT_TRUE(view_.AlertTitleKeys().empty());
 }
 
@@ -183,18 +178,13 @@ TEST_F(PanelTest, UnreachableServerOffersToGoOnWithoutTwoWay) {
     panel_.reset();
     view_.ClearAlerts();
     ASSERT_NE(Open(), nullptr);
-    panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
-    view_.SetFieldText(PanelField::kPrinterAddress, "10.1.1.1");
-    std::vector<std::string> windows;
-    SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
-      windows.push_back(f.bidi);
-      f.result = "1";
-    });
+    TwoWayOn("10.1.1.1");
+    RecordWindows();
     AnswerServerDataRequests("");
     view_.QueueAlertAnswer(c.answer);
     panel_->launchFullProperties();
     EXPECT_EQ(view_.AlertTitleKeys(), (std::vector<std::string>{"BIDI_SPOOLER_DELAY_S"}));
-    EXPECT_EQ(windows, c.windows);
+    EXPECT_EQ(windows_, c.windows);
     EXPECT_EQ(panel_->GetPDEDataPtr()->isBIDIEnabled(), c.twoWayAfter);
     if (!c.twoWayAfter) {
       EXPECT_FALSE(panel_->addressDialog()->isBIDIEnabled());
@@ -207,11 +197,7 @@ TEST_F(PanelTest, UnreachableServerOffersToGoOnWithoutTwoWay) {
 TEST_F(PanelTest, FullPropertiesWithoutTwoWayDoNotWait) {
   ASSERT_NE(Open(), nullptr);
   panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", false);
-  int runs = 0;
-  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
-    ++runs;
-    f.result = "1";
-  });
+  RecordWindows();
   PanelWaitBounds slow = ShortPanelWaits();
   slow.bidiFileIntervalMs = 1000;  // a wait would show in the time taken
   ScopedPanelWaits waits(slow);
@@ -219,7 +205,7 @@ TEST_F(PanelTest, FullPropertiesWithoutTwoWayDoNotWait) {
   const auto start = std::chrono::steady_clock::now();
   panel_->launchFullProperties();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(windows_, (std::vector<std::string>{"0"}));
   EXPECT_TRUE(CommandTitles().empty());
   EXPECT_TRUE(view_.AlertTitleKeys().empty());
 }
@@ -263,18 +249,13 @@ TEST_F(PanelTest, NewAddressForgetsTheServerPreset) {
   ASSERT_NE(Open(), nullptr);
   PanelState().sessionQueueName = "orlix";
   AnswerServerDataRequests("VXTrayInfo0000: abc\n");
-  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
+  TwoWayOn("10.1.1.1");
   PPDXJobNote* note = panel_->GetUI_PanelPtr()->EnsureJobNote("*PresetName");
   ASSERT_NE(note, nullptr);
   note->SetNotes("Brochure");
-  int runs = 0;
-  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
-    ++runs;
-    f.result = "1";
-  });
-  view_.SetFieldText(PanelField::kPrinterAddress, "10.1.1.1");
+  RecordWindows();
   panel_->launchFullProperties();
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(windows_.size(), 1u);
   EXPECT_EQ(note->CopyNotes(), "Brochure");  // the first opening never forgets
   EXPECT_FALSE(panel_->randomStringForBIDIFile().empty());
   view_.SetFieldText(PanelField::kPrinterAddress, "10.2.2.2");
@@ -315,17 +296,12 @@ TEST_F(PanelTest, FullPropertiesFindTheQueuesDataBehindAPlainPPD) {
   PluginFolderIsTestFolder();
   ASSERT_NE(Open(), nullptr);
   AnswerServerDataRequests("VXTrayInfo0000: abc\n");
-  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
-  int runs = 0;
-  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
-    ++runs;
-    f.result = "1";
-  });
-  view_.SetFieldText(PanelField::kPrinterAddress, "10.1.1.1");
+  TwoWayOn("10.1.1.1");
+  RecordWindows();
   panel_->launchFullProperties();
   EXPECT_EQ(PanelState().bididataFilePath, dir_ + "/Orlix.bididata");
   EXPECT_NE(panel_->getBidiDataCopy(), "");
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(windows_.size(), 1u);
   EXPECT_TRUE(view_.AlertTitleKeys().empty());
 }
 
