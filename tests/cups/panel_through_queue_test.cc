@@ -51,6 +51,7 @@ class PanelThroughQueueTest : public ::testing::Test {
   }
   void TearDown() override {
     if (dir_.empty()) return;
+    if (restore_queue_) RestoreQueuePreferences();
     UnloadJPModule();
     SetJPModulePath("");
     ::unsetenv("ORLIX_JP_SCRIPT");
@@ -58,6 +59,24 @@ class PanelThroughQueueTest : public ::testing::Test {
     if (saved_config_.empty()) ::unsetenv("XDG_CONFIG_HOME");
     else ::setenv("XDG_CONFIG_HOME", saved_config_.c_str(), 1);
     fs::remove_all(dir_);
+  }
+
+  // Gives the queue's driver preferences the PPD's own shortcuts and the
+  // watermarks noted in queue_watermarks_ again, for the tests that follow.
+  void RestoreQueuePreferences() {
+    ::unsetenv("ORLIX_JP_SCRIPT");
+    CupsHost host(kQueue);
+    ScopedCurrentHost installed(host);
+    ScriptedPanelView view;
+    std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
+    if (!panel) return;
+    WatermarkList& marks = panel->GetPDEDataPtr()->watermarks();
+    marks.Clear();
+    for (const std::string& text : queue_watermarks_) marks.Add(text.c_str());
+    panel->GetPDEDataPtr()->SaveWatermarksToPreferences();
+    // An empty choice stores the PPD's own shortcuts, and saves.
+    view.Script(PanelWindow::kCustomizationDialog, [](ScriptedPanelView&, PanelEvents& e) { e.OnCustomizationOK({}); });
+    view.events()->OnCustomizeQuickAccessClicked();
   }
 
   // A dialog for the queue with two-way on at `address`.
@@ -80,6 +99,8 @@ class PanelThroughQueueTest : public ::testing::Test {
 
   std::string dir_;
   std::string saved_config_;
+  bool restore_queue_ = false;
+  std::vector<std::string> queue_watermarks_;  // the queue's before the test
 };
 
 TEST_F(PanelThroughQueueTest, FullPropertiesChangeTheNextPrint) {
@@ -165,12 +186,16 @@ TEST_F(PanelThroughQueueTest, SettingsWatermarksAndShortcutsComeBackInTheNextDia
     std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
     ASSERT_NE(panel, nullptr);
     panel->GetPDEDataPtr()->SetTandemPrinterAddress("", false);
-    panel->launchFullProperties();
-    ASSERT_EQ(panel->GetPDEDataPtr()->watermarks().count(), 6u);
-    EXPECT_EQ(panel->GetPDEDataPtr()->watermarks().selected(), 5);
+    for (std::size_t i = 0; i < panel->GetPDEDataPtr()->watermarks().count(); ++i)
+      queue_watermarks_.push_back(panel->GetPDEDataPtr()->watermarks().At(i)->description());
+    restore_queue_ = true;
     view.Script(PanelWindow::kCustomizationDialog,
                 [](ScriptedPanelView&, PanelEvents& e) { e.OnCustomizationOK({"*MediaType", "*VXStaple"}); });
     view.events()->OnCustomizeQuickAccessClicked();
+    // The watermarks the window returns reach the queue with the save.
+    panel->launchFullProperties();
+    ASSERT_EQ(panel->GetPDEDataPtr()->watermarks().count(), queue_watermarks_.size() + 1);
+    EXPECT_EQ(panel->GetPDEDataPtr()->watermarks().selected(), 5);
     panel->saveValuesAndReturnError();
     panel->printWindowWillClose(false);
   }
@@ -185,9 +210,9 @@ TEST_F(PanelThroughQueueTest, SettingsWatermarksAndShortcutsComeBackInTheNextDia
   ASSERT_NE(duplex, nullptr);
   EXPECT_EQ(duplex->CopyCurrentControlValueString().value_or(""), "DuplexTumble");
   WatermarkList& marks = panel->GetPDEDataPtr()->watermarks();
-  ASSERT_EQ(marks.count(), 6u);
+  ASSERT_EQ(marks.count(), queue_watermarks_.size() + 1);
   EXPECT_EQ(marks.selected(), 5);
-  EXPECT_NE(std::string(marks.At(5)->description()).find("RUSH"), std::string::npos);
+  EXPECT_NE(std::string(marks.At(marks.count() - 1)->description()).find("RUSH"), std::string::npos);
   std::vector<std::string> shortcuts;
   for (const auto& s : UI_Panel::Tree().shortcuts) shortcuts.push_back(s.keyword);
   EXPECT_EQ(shortcuts, (std::vector<std::string>{"*MediaType", "*VXStaple"}));
