@@ -38,7 +38,7 @@ QuickAccessPane BuildQuickAccessPane(PDEData& data, const PPDTree& tree) {
       qc.kind = QuickAccessKind::kPopup;
       qc.selected = popup->GetValue() - 1;
       for (const auto& item : popup->Items())
-        qc.items.push_back(item->localName && !item->localName->empty() ? *item->localName : item->keyword);
+        qc.items.push_back(item->title());
       if (keyword == "*PageSize") {
         if (panel && panel->isCustomPageSize() && !panel->customPapername().empty()) {
           auto it = std::find(qc.items.begin(), qc.items.end(), panel->customPapername());
@@ -50,7 +50,7 @@ QuickAccessPane BuildQuickAccessPane(PDEData& data, const PPDTree& tree) {
       qc.item_enabled.assign(qc.items.size(), true);
       for (std::size_t k = 0; k < popup->Items().size(); ++k) {
         if (static_cast<int>(k) == qc.selected) continue;
-        bool constrained = model->IsKVConstrained(keyword.c_str(), popup->Items()[k]->keyword.c_str());
+        bool constrained = model->IsKVConstrained(keyword.c_str(), popup->Items()[k]->keywordCString());
         if (constrained || locked) {
           qc.item_enabled[k] = false;
           if (locked) qc.enabled = false;

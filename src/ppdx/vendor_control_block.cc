@@ -156,7 +156,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
         std::optional<std::string> display;
         if (!translation.empty()) display = Translate(translation);
         items.push_back(std::make_unique<_PopupItem>(
-            choice, std::move(display), std::string(code.data(), length > 0 ? length : 0)));
+            choice, display, std::string_view(code.data(), length > 0 ? length : 0)));
         continue;
       } else {
         continue;
@@ -171,12 +171,12 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   if (!group && !tree_.ParseOrphans()) return Fail(PPDErr_NoParent, false, keyword);
   const char* chosen = nullptr;
   for (const auto& item : items)
-    if (haveDefault && item->keyword == defaultOption) chosen = item->keyword.c_str();
-  if (!chosen && !items.empty()) chosen = items.front()->keyword.c_str();
+    if (haveDefault && item->keyword() == defaultOption) chosen = item->keywordCString();
+  if (!chosen && !items.empty()) chosen = items.front()->keywordCString();
   std::string defaultKeyword = chosen ? chosen : "";
   bool installable = group && group->Keyword() && !std::strcmp(group->Keyword(), "VXPPInstallableOptions");
   std::vector<std::string> choices;
-  for (const auto& item : items) choices.push_back(item->keyword);
+  for (const auto& item : items) choices.emplace_back(item->keyword());
   auto popup = std::make_unique<PPDXPopupControl>(
       keyword.c_str(), Translate(name), std::move(flags), true, multiple, installable,
       std::move(items), chosen ? defaultKeyword.c_str() : nullptr, tree_.GetUIConstraints());
