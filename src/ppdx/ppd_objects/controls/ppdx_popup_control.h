@@ -32,14 +32,16 @@ class _PopupItem {
   // Invocation code; empty when none.
   std::string_view code() const { return {text_.get() + codeAt_, codeLength_}; }
 
-  bool selected = false;
-
  private:
   std::unique_ptr<char[]> text_;  // keyword, NUL, name, NUL, code, NUL
   std::uint32_t nameAt_ = 0;
   std::uint32_t codeAt_ = 0;
   std::uint32_t codeLength_ = 0;
   bool hasName_ = false;
+
+ public:
+  // Declared last so that the item packs into 24 bytes.
+  bool selected = false;
 };
 
 using PopupItemList = std::vector<std::unique_ptr<_PopupItem>>;
