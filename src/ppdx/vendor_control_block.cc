@@ -40,8 +40,7 @@ bool VendorKeywordParser::SkipQuotedValue(const std::string& line, const std::st
   if (open == std::string::npos || line[open] != '"' || line.find('"', open + 1) != std::string::npos)
     return false;
   PPDStream value(line.data(), static_cast<long>(line.size()));
-  std::vector<char> discard(kQuotesStringSizeLimit + 1);
-  reader_.GetPostscriptString(value, discard.data(), kQuotesStringSizeLimit);
+  reader_.GetPostscriptString(value, CodeBuffer(), kQuotesStringSizeLimit);
   return true;
 }
 
@@ -126,7 +125,6 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   bool haveDefault = false;
   bool closed = false;
   std::string line, piece;
-  std::vector<char> code(kQuotesStringSizeLimit + 1);
   while (!closed) {
     if (!NextLine(&line)) return Fail(PPDErr_PopupParsing, true, keyword);
     if (SkipQuotedValue(line, keyword)) continue;
@@ -152,11 +150,11 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
         ReadToken(ps, &choiceKeyword, kMainKeywordDelimiters, true);
         ReadToken(ps, &choice, kOptionKeywordDelimiters, true);
         ReadToken(ps, &translation, kTranslationStringDelimiters, false);
-        long length = reader_.GetPostscriptString(ls, code.data(), kQuotesStringSizeLimit);
+        long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
         std::optional<std::string> display;
         if (!translation.empty()) display = Translate(translation);
         items.push_back(std::make_unique<_PopupItem>(
-            choice, display, std::string_view(code.data(), length > 0 ? length : 0)));
+            choice, display, std::string_view(CodeBuffer(), length > 0 ? length : 0)));
         continue;
       } else {
         continue;
@@ -192,7 +190,6 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
   bool haveDefault = false, defaultValue = false, closed = false, bad = false;
   std::string trueText, falseText, trueCode, falseCode;
   std::string line, piece;
-  std::vector<char> code(kQuotesStringSizeLimit + 1);
   while (!closed) {
     // A block the document ends in is as broken as a bad choice.
     if (!NextLine(&line)) return Fail(PPDErr_BooleanParsing, false, keyword);
@@ -221,8 +218,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
           bad = true;
           break;
         }
-        long length = reader_.GetPostscriptString(ls, code.data(), kQuotesStringSizeLimit);
-        std::string bytes(code.data(), length > 0 ? length : 0);
+        long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
+        std::string bytes(CodeBuffer(), length > 0 ? length : 0);
         if (choice == "True") {
           trueText = Translate(translation);
           trueCode = std::move(bytes);

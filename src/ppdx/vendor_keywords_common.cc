@@ -83,6 +83,11 @@ VendorKeywordParser::Error VendorKeywordParser::Fail(int16_t code, bool fatal,
   return MakePPDError(code, fatal, CString(keyword));
 }
 
+char* VendorKeywordParser::CodeBuffer() {
+  if (codeBuffer_.empty()) codeBuffer_.resize(kQuotesStringSizeLimit + 1);
+  return codeBuffer_.data();
+}
+
 bool VendorKeywordParser::ControlExists(const std::string& keyword) const {
   return tree_.Controls().Contains(keyword);
 }
