@@ -248,10 +248,14 @@ std::string TextConverter::DehexBufferFill(std::string_view text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] != '<') {
-      out.push_back(text[i++]);
-      continue;
+    // Text up to the next hex run goes over as it is.
+    size_t open = text.find('<', i);
+    if (open == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
     }
+    out.append(text.substr(i, open - i));
+    i = open;
     std::string bytes;
     int high = -1;
     size_t j = i + 1;
