@@ -292,7 +292,12 @@ std::string TextConverter::DehexBufferFill(std::string_view text) {
 
 std::string TextConverter::ConvertToCFString(const char* text, size_t /*limit*/) {
   if (!text) return std::string();
-  std::string bytes = DehexBufferFill(text);
+  std::string_view bytes(text);
+  std::string dehexed;
+  if (bytes.find('<') != std::string_view::npos) {
+    dehexed = DehexBufferFill(bytes);
+    bytes = dehexed;
+  }
   std::string result;
   switch (input_) {
     case kPPDEncodingMacRoman:
@@ -304,7 +309,7 @@ std::string TextConverter::ConvertToCFString(const char* text, size_t /*limit*/)
       if (orlix::ConvertBytes(bytes, input_, kPPDEncodingUTF8, &result)) return result;
       break;
     default:
-      if (orlix::IsValidUTF8(bytes)) return bytes;
+      if (orlix::IsValidUTF8(bytes)) return std::string(bytes);
       break;
   }
   // Bytes the declared encoding cannot read are shown one byte per character,

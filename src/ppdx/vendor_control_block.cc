@@ -124,7 +124,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   std::string defaultOption;
   bool haveDefault = false;
   bool closed = false;
-  std::string line, piece;
+  // The texts of one line, kept across lines for their room.
+  std::string line, piece, option, named, choiceKeyword, choice, translation;
   while (!closed) {
     if (!NextLine(&line)) return Fail(PPDErr_PopupParsing, true, keyword);
     if (SkipQuotedValue(line, keyword)) continue;
@@ -136,9 +137,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
         break;
       }
       if (piece == "*OrderDependency") continue;
-      std::string option;
+      option.clear();
       if (piece == "*Default") {
-        std::string named;
         ReadToken(ls, &named, kOptionKeywordDelimiters, true);
         if (named != keyword) continue;
         while (!ls.AtEnd() && option.empty()) ReadToken(ls, &option, kFlagKeywordDelimiters, true);
@@ -146,7 +146,6 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
         ReadToken(ls, &option, kOptionKeywordDelimiters, true);
       } else if (StartsWith(piece, keyword.c_str())) {
         PPDStream ps(piece.data(), static_cast<long>(piece.size()));
-        std::string choiceKeyword, choice, translation;
         ReadToken(ps, &choiceKeyword, kMainKeywordDelimiters, true);
         ReadToken(ps, &choice, kOptionKeywordDelimiters, true);
         ReadToken(ps, &translation, kTranslationStringDelimiters, false);
