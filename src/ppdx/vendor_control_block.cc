@@ -13,9 +13,9 @@
 namespace orlix {
 namespace {
 
-bool IsOpenUI(const std::string& k) { return k == "*OpenUI" || k == "*VXOpenUI" || k == "*BeginUI"; }
+bool IsOpenUI(std::string_view k) { return k == "*OpenUI" || k == "*VXOpenUI" || k == "*BeginUI"; }
 
-bool IsCloseUI(const std::string& k) {
+bool IsCloseUI(std::string_view k) {
   return k == "*CloseUI" || k == "*VXCloseUI" || k == "*CloseUIKAV" || k == "*EndUI";
 }
 
@@ -25,9 +25,10 @@ bool VendorKeywordParser::SkipQuotedValue(const std::string& line, const std::st
   // Lines that the block reads for themselves: the close line, defaults and
   // choices (whose code GetPostscriptString reads over as many lines as it
   // runs).
-  std::string first;
+  char token[kLineSizeLimit];  // every line of a block passes here: no string of its own
   PPDStream ls(line.data(), static_cast<long>(line.size()));
-  ReadToken(ls, &first, kTranslationStringDelimiters, true);
+  PPDX::NextToken(ls, token, kTranslationStringDelimiters, true);
+  std::string_view first(token);
   if (IsCloseUI(first) || StartsWith(first, "*Default") || StartsWith(first, keyword.c_str()))
     return false;
   // Any other keyword line whose value is a quoted value that goes on (a

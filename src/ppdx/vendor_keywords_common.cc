@@ -17,8 +17,8 @@ bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bo
   return result;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
+bool StartsWith(std::string_view text, const char* prefix) {
+  return text.substr(0, std::strlen(prefix)) == prefix;
 }
 
 bool VendorKeywordParser::NextLine(std::string* line) {
