@@ -13,7 +13,7 @@
 // One choice of a popup. A large model holds tens of thousands of choices,
 // so the three texts of one share a single allocation (each followed by a
 // NUL) instead of three strings of their own.
-class _PopupItem {
+struct _PopupItem {
  public:
   _PopupItem(std::string_view keyword, std::optional<std::string_view> displayName,
              std::string_view code);
