@@ -46,8 +46,8 @@ void AskConstraints(KAVPPD& model) {
     int items = 0;
     for (const auto& item : popup->Items()) {
       if (++items > 6) break;
-      if (!model.IsKVConstrained(control->Keyword(), item->keyword.c_str())) {
-        control->SetCurrentControlWithCFString(item->keyword);
+      if (!model.IsKVConstrained(control->Keyword(), item->keywordCString())) {
+        control->SetCurrentControlWithCFString(std::string(item->keyword()));
       }
     }
   }

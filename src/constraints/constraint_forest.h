@@ -3,8 +3,8 @@
 // value1 rules out (or, for the requires forest, requires) key2 = value2.
 #pragma once
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "constraints/key_constraint_tree.h"
 
@@ -36,5 +36,8 @@ class ConstraintForest {
   const KeyConstraintTree* FindTree(long key1) const;
 
  private:
-  std::map<long, std::unique_ptr<KeyConstraintTree>> trees_;
+  // By trigger key. Nothing walks the trees in key order (switching every
+  // key switches each tree on its own), so a hash map: the parse and every
+  // constraint question look a key up.
+  std::unordered_map<long, std::unique_ptr<KeyConstraintTree>> trees_;
 };

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "constraints/item_constraint_list.h"
 
@@ -39,7 +41,27 @@ class KeyConstraintTree {
   const ItemConstraintList* FindActive(long value) const;
 
  private:
-  using ListMap = std::map<long, std::unique_ptr<ItemConstraintList>>;
+  // The lists by trigger value, sorted by value. A key has a handful of
+  // trigger values and a large PPD thousands of lists, where a tree node per
+  // list would cost more than most lists hold.
+  class ListMap {
+   public:
+    using Entry = std::pair<long, std::unique_ptr<ItemConstraintList>>;
+    using Entries = std::vector<Entry>;
+    Entries::iterator find(long value);
+    Entries::const_iterator find(long value) const;
+    // The entry of value, created empty (null) when missing; true when created.
+    std::pair<Entries::iterator, bool> try_emplace(long value);
+    std::unique_ptr<ItemConstraintList>& operator[](long value) { return try_emplace(value).first->second; }
+    Entries::iterator begin() { return entries_.begin(); }
+    Entries::iterator end() { return entries_.end(); }
+    Entries::const_iterator begin() const { return entries_.begin(); }
+    Entries::const_iterator end() const { return entries_.end(); }
+
+   private:
+    static bool Before(const Entry& entry, long value) { return entry.first < value; }
+    Entries entries_;
+  };
 
   long key_;
   ListMap active_;

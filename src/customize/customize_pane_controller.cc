@@ -19,7 +19,7 @@ std::string WithoutStar(const std::string& keyword) {
 }
 
 std::string ItemTitle(const _PopupItem& item) {
-  return item.localName && !item.localName->empty() ? *item.localName : item.keyword;
+  return item.title();
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void CustomizePaneController::drawControlsInTree() {
         }
         pc.itemEnabled.assign(pc.items.size(), true);
         _PopupItem* current = popup->CurrentItem();
-        pc.iconPath = GetIconPath(WithoutStar(pc.keyword), current ? current->keyword : "");
+        pc.iconPath = GetIconPath(WithoutStar(pc.keyword), current ? std::string(current->keyword()) : std::string());
         break;
       }
       case kCntlBoolean: {
@@ -133,7 +133,7 @@ bool CustomizePaneController::PopupSelected(int tag, int index) {
   if (index < static_cast<int>(popup->ItemCount())) popup->SetValue(index + 1);
   resetJPServerpresetKeys();
   _PopupItem* current = popup->CurrentItem();
-  UpdateIcon(*pc, current ? current->keyword : "");
+  UpdateIcon(*pc, current ? std::string(current->keyword()) : std::string());
   ApplyConstraintState();
   return true;
 }
@@ -208,7 +208,7 @@ void CustomizePaneController::checkPopupConstraints() {
         continue;
       }
       bool enabled =
-          !model_->IsKVConstrained(pc.keyword.c_str(), items[k]->keyword.c_str()) && !locked;
+          !model_->IsKVConstrained(pc.keyword.c_str(), items[k]->keywordCString()) && !locked;
       pc.itemEnabled[k] = enabled;
       if (!enabled && locked) buttonEnabled = false;
     }

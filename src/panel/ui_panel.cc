@@ -82,7 +82,7 @@ double NumberAt(const orlix::PlistArray& array, std::size_t i) {
 void AppendItemAndSelect(PPDXPopupControl* popup, const std::string& value) {
   bool present = false;
   for (const auto& item : popup->Items())
-    if (item->keyword == value) present = true;
+    if (item->keyword() == value) present = true;
   // An item of that keyword is added once; the same server value coming back
   // at every save must not grow the list.
   if (!present) popup->AppendPopupItem(std::make_unique<_PopupItem>(value, value, ""));

@@ -44,7 +44,8 @@ void AppendControl(std::string& out, PPDXControl* c) {
       out += std::string(" default ") + Text(p->GetDefaultKeyword()) + " multiple " +
              std::to_string(p->CanSelectMultipleItems()) + " installable " + std::to_string(p->IsInstallableOption());
       for (const auto& item : p->Items())
-        out += " {" + item->keyword + "|" + item->localName.value_or("(none)") + "|" + item->code + "|" +
+        out += " {" + std::string(item->keyword()) + "|" + std::string(item->localName().value_or("(none)")) + "|" +
+               std::string(item->code()) + "|" +
                std::to_string(item->selected) + "}";
       break;
     }

@@ -46,7 +46,7 @@ bool OptionTree::IsKVConstrained(const char* keyword, const char* option, bool c
   PPDXPopupControl* printSize = controls_.FindPopup("*VXPrintSize", true);
   PPDXPopupControl* pageSize = controls_.FindPopup("*PageSize", true);
   std::string pageSizeValue;
-  if (pageSize && pageSize->CurrentItem()) pageSizeValue = pageSize->CurrentItem()->keyword.substr(0, 49);
+  if (pageSize && pageSize->CurrentItem()) pageSizeValue = std::string(pageSize->CurrentItem()->keyword().substr(0, 49));
 
   const char* asked = option;
   if (!std::strcmp(option, "SameAsPageSize") && !pageSizeValue.empty()) asked = pageSizeValue.c_str();
@@ -54,7 +54,7 @@ bool OptionTree::IsKVConstrained(const char* keyword, const char* option, bool c
   // While the print size follows the page size, the store is told the page
   // size it stands for, and told back afterwards.
   bool translated = printSize && printSize->CurrentItem() &&
-                    printSize->CurrentItem()->keyword == "SameAsPageSize";
+                    printSize->CurrentItem()->keyword() == "SameAsPageSize";
   if (translated) {
     std::string stand = customPageSizeChosen ? "CustomPrintSize" : pageSizeValue;
     ConstraintUpdate(store_, "*VXPrintSize", stand.c_str());

@@ -38,6 +38,19 @@ void PPDFileStream::Setup() {
     status_ = kBad;
     return;
   }
+  // The last chunk of a larger file gets a buffer of its own size as well:
+  // the model is nearly built by then, so this is where the parse peaks.
+  // Without the memory for it the whole chunk buffer serves on.
+  if (next_offset_ > 0) {
+    const long size = file_->dataForkSize();
+    if (size >= next_offset_ && static_cast<std::size_t>(size - next_offset_) + 1 < capacity_) {
+      const std::size_t rest = static_cast<std::size_t>(size - next_offset_) + 1;
+      if (std::unique_ptr<char[]> smaller{new (std::nothrow) char[rest]}) {
+        buffer_ = std::move(smaller);
+        capacity_ = rest;
+      }
+    }
+  }
   // Chunks follow each other: read at the running offset rather than from
   // the start of the fork, so a file larger than one chunk is read once.
   long count = static_cast<long>(capacity_);

@@ -44,14 +44,20 @@ bool PPDStream::GetLine(char* line) {
     line[0] = '\0';
     return false;
   }
-  // Scan for the terminator (CR, LF, or a 0xFF byte) within the 255 bytes
-  // a line may hold, then copy the line at once.
+  // Find the terminator (CR, LF, or a 0xFF byte) within the 255 bytes a
+  // line may hold, then copy the line at once. Each byte is searched for
+  // over what is left before the nearer ones (memchr scans many bytes per
+  // step; every line of the file passes here).
   bool ended_by_newline = false;
   bool cut = false;
   const std::size_t available = cursor_ < end_ ? static_cast<std::size_t>(end_ - cursor_) : 0;
   const char* stop = cursor_ + std::min(available, kMaxTokenBytes);
-  const char* p = cursor_;
-  while (p < stop && *p != '\n' && *p != '\r' && static_cast<unsigned char>(*p) != 0xFF) ++p;
+  const char* p = stop;
+  for (int terminator : {int{'\n'}, int{'\r'}, 0xFF}) {
+    if (p == cursor_) break;
+    if (const void* hit = std::memchr(cursor_, terminator, static_cast<std::size_t>(p - cursor_)))
+      p = static_cast<const char*>(hit);
+  }
   const std::size_t stored = static_cast<std::size_t>(p - cursor_);
   if (stored > 0) std::memcpy(line, cursor_, stored);  // cursor_ is null on an empty stream
   cursor_ = p;

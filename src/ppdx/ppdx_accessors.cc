@@ -12,7 +12,7 @@
 
 namespace {
 bool Fill(const _PopupItem* item, PopupItemRecord* record) {
-  if (record) *record = item ? PopupItemRecord{item->keyword.c_str(), item->displayName()} : PopupItemRecord{};
+  if (record) *record = item ? PopupItemRecord{item->keywordCString(), item->displayName()} : PopupItemRecord{};
   return item != nullptr;
 }
 }  // namespace

@@ -12,28 +12,53 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The delimiter set as tables, since the tokenizer looks at every byte of
 // every line: `delimiter` holds the set, `stop` also LF and CR (the bytes
-// that need more than being stored). The parse asks for the same few sets
-// over and over, so the last tables are kept (by content: a set may live
-// anywhere).
+// that need more than being stored).
 struct TokenTables {
   std::array<bool, 256> delimiter{};
   std::array<bool, 256> stop{};
 };
 
-const TokenTables& TablesFor(const char* delimiters) {
-  static std::string cached_set;
-  static TokenTables tables;
-  static bool ready = false;
-  const char* set = delimiters != nullptr ? delimiters : "";
-  if (!ready || cached_set != set) {
-    cached_set = set;
-    tables.delimiter.fill(false);
-    for (const char* d = set; *d != '\0'; ++d) tables.delimiter[static_cast<unsigned char>(*d)] = true;
-    tables.stop = tables.delimiter;
-    tables.stop['\n'] = tables.stop['\r'] = true;
-    ready = true;
-  }
+constexpr TokenTables MakeTables(const char* set) {
+  TokenTables tables;
+  for (const char* d = set; *d != '\0'; ++d) tables.delimiter[static_cast<unsigned char>(*d)] = true;
+  tables.stop = tables.delimiter;
+  tables.stop['\n'] = tables.stop['\r'] = true;
   return tables;
+}
+
+// The shared sets, which the readers pass alternately within one line, are
+// known by address (each constant has one) and built once.
+struct KnownSet {
+  const char* set;
+  TokenTables tables;
+};
+constexpr std::array<KnownSet, 8> kKnownSets = {{
+    {kMainKeywordDelimiters, MakeTables(kMainKeywordDelimiters)},
+    {kOptionKeywordDelimiters, MakeTables(kOptionKeywordDelimiters)},
+    {kTranslationStringDelimiters, MakeTables(kTranslationStringDelimiters)},
+    {kFlagKeywordDelimiters, MakeTables(kFlagKeywordDelimiters)},
+    {kEndofLineDelimiters, MakeTables(kEndofLineDelimiters)},
+    {kRangeStringDelimiters, MakeTables(kRangeStringDelimiters)},
+    {kFloatRangeStringDelimiters, MakeTables(kFloatRangeStringDelimiters)},
+    {kConstraintDelimiters, MakeTables(kConstraintDelimiters)},
+}};
+
+// Any other set: the tables of the last one are kept (by content: such a
+// set may live anywhere).
+std::string g_other_set;
+TokenTables g_other_tables;
+bool g_other_ready = false;
+
+const TokenTables& TablesFor(const char* delimiters) {
+  for (const KnownSet& known : kKnownSets)
+    if (known.set == delimiters) return known.tables;
+  const char* set = delimiters != nullptr ? delimiters : "";
+  if (!g_other_ready || g_other_set != set) {
+    g_other_set = set;
+    g_other_tables = MakeTables(set);
+    g_other_ready = true;
+  }
+  return g_other_tables;
 }
 
 // Moves the stream past the first '"'; false when none comes.

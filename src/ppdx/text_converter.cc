@@ -248,10 +248,14 @@ std::string TextConverter::DehexBufferFill(std::string_view text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] != '<') {
-      out.push_back(text[i++]);
-      continue;
+    // Text up to the next hex run goes over as it is.
+    size_t open = text.find('<', i);
+    if (open == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
     }
+    out.append(text.substr(i, open - i));
+    i = open;
     std::string bytes;
     int high = -1;
     size_t j = i + 1;
@@ -288,7 +292,12 @@ std::string TextConverter::DehexBufferFill(std::string_view text) {
 
 std::string TextConverter::ConvertToCFString(const char* text, size_t /*limit*/) {
   if (!text) return std::string();
-  std::string bytes = DehexBufferFill(text);
+  std::string_view bytes(text);
+  std::string dehexed;
+  if (bytes.find('<') != std::string_view::npos) {
+    dehexed = DehexBufferFill(bytes);
+    bytes = dehexed;
+  }
   std::string result;
   switch (input_) {
     case kPPDEncodingMacRoman:
@@ -300,7 +309,7 @@ std::string TextConverter::ConvertToCFString(const char* text, size_t /*limit*/)
       if (orlix::ConvertBytes(bytes, input_, kPPDEncodingUTF8, &result)) return result;
       break;
     default:
-      if (orlix::IsValidUTF8(bytes)) return bytes;
+      if (orlix::IsValidUTF8(bytes)) return std::string(bytes);
       break;
   }
   // Bytes the declared encoding cannot read are shown one byte per character,

@@ -13,9 +13,9 @@
 namespace orlix {
 namespace {
 
-bool IsOpenUI(const std::string& k) { return k == "*OpenUI" || k == "*VXOpenUI" || k == "*BeginUI"; }
+bool IsOpenUI(std::string_view k) { return k == "*OpenUI" || k == "*VXOpenUI" || k == "*BeginUI"; }
 
-bool IsCloseUI(const std::string& k) {
+bool IsCloseUI(std::string_view k) {
   return k == "*CloseUI" || k == "*VXCloseUI" || k == "*CloseUIKAV" || k == "*EndUI";
 }
 
@@ -25,9 +25,10 @@ bool VendorKeywordParser::SkipQuotedValue(const std::string& line, const std::st
   // Lines that the block reads for themselves: the close line, defaults and
   // choices (whose code GetPostscriptString reads over as many lines as it
   // runs).
-  std::string first;
+  char token[kLineSizeLimit];  // every line of a block passes here: no string of its own
   PPDStream ls(line.data(), static_cast<long>(line.size()));
-  ReadToken(ls, &first, kTranslationStringDelimiters, true);
+  PPDX::NextToken(ls, token, kTranslationStringDelimiters, true);
+  std::string_view first(token);
   if (IsCloseUI(first) || StartsWith(first, "*Default") || StartsWith(first, keyword.c_str()))
     return false;
   // Any other keyword line whose value is a quoted value that goes on (a
@@ -40,8 +41,7 @@ bool VendorKeywordParser::SkipQuotedValue(const std::string& line, const std::st
   if (open == std::string::npos || line[open] != '"' || line.find('"', open + 1) != std::string::npos)
     return false;
   PPDStream value(line.data(), static_cast<long>(line.size()));
-  std::vector<char> discard(kQuotesStringSizeLimit + 1);
-  reader_.GetPostscriptString(value, discard.data(), kQuotesStringSizeLimit);
+  reader_.GetPostscriptString(value, CodeBuffer(), kQuotesStringSizeLimit);
   return true;
 }
 
@@ -125,8 +125,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   std::string defaultOption;
   bool haveDefault = false;
   bool closed = false;
-  std::string line, piece;
-  std::vector<char> code(kQuotesStringSizeLimit + 1);
+  // The texts of one line, kept across lines for their room.
+  std::string line, piece, option, named, choiceKeyword, choice, translation;
   while (!closed) {
     if (!NextLine(&line)) return Fail(PPDErr_PopupParsing, true, keyword);
     if (SkipQuotedValue(line, keyword)) continue;
@@ -138,9 +138,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
         break;
       }
       if (piece == "*OrderDependency") continue;
-      std::string option;
+      option.clear();
       if (piece == "*Default") {
-        std::string named;
         ReadToken(ls, &named, kOptionKeywordDelimiters, true);
         if (named != keyword) continue;
         while (!ls.AtEnd() && option.empty()) ReadToken(ls, &option, kFlagKeywordDelimiters, true);
@@ -148,15 +147,14 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
         ReadToken(ls, &option, kOptionKeywordDelimiters, true);
       } else if (StartsWith(piece, keyword.c_str())) {
         PPDStream ps(piece.data(), static_cast<long>(piece.size()));
-        std::string choiceKeyword, choice, translation;
         ReadToken(ps, &choiceKeyword, kMainKeywordDelimiters, true);
         ReadToken(ps, &choice, kOptionKeywordDelimiters, true);
         ReadToken(ps, &translation, kTranslationStringDelimiters, false);
-        long length = reader_.GetPostscriptString(ls, code.data(), kQuotesStringSizeLimit);
+        long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
         std::optional<std::string> display;
         if (!translation.empty()) display = Translate(translation);
         items.push_back(std::make_unique<_PopupItem>(
-            choice, std::move(display), std::string(code.data(), length > 0 ? length : 0)));
+            choice, display, std::string_view(CodeBuffer(), length > 0 ? length : 0)));
         continue;
       } else {
         continue;
@@ -171,12 +169,12 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   if (!group && !tree_.ParseOrphans()) return Fail(PPDErr_NoParent, false, keyword);
   const char* chosen = nullptr;
   for (const auto& item : items)
-    if (haveDefault && item->keyword == defaultOption) chosen = item->keyword.c_str();
-  if (!chosen && !items.empty()) chosen = items.front()->keyword.c_str();
+    if (haveDefault && item->keyword() == defaultOption) chosen = item->keywordCString();
+  if (!chosen && !items.empty()) chosen = items.front()->keywordCString();
   std::string defaultKeyword = chosen ? chosen : "";
   bool installable = group && group->Keyword() && !std::strcmp(group->Keyword(), "VXPPInstallableOptions");
   std::vector<std::string> choices;
-  for (const auto& item : items) choices.push_back(item->keyword);
+  for (const auto& item : items) choices.emplace_back(item->keyword());
   auto popup = std::make_unique<PPDXPopupControl>(
       keyword.c_str(), Translate(name), std::move(flags), true, multiple, installable,
       std::move(items), chosen ? defaultKeyword.c_str() : nullptr, tree_.GetUIConstraints());
@@ -192,7 +190,6 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
   bool haveDefault = false, defaultValue = false, closed = false, bad = false;
   std::string trueText, falseText, trueCode, falseCode;
   std::string line, piece;
-  std::vector<char> code(kQuotesStringSizeLimit + 1);
   while (!closed) {
     // A block the document ends in is as broken as a bad choice.
     if (!NextLine(&line)) return Fail(PPDErr_BooleanParsing, false, keyword);
@@ -221,8 +218,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
           bad = true;
           break;
         }
-        long length = reader_.GetPostscriptString(ls, code.data(), kQuotesStringSizeLimit);
-        std::string bytes(code.data(), length > 0 ? length : 0);
+        long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
+        std::string bytes(CodeBuffer(), length > 0 ? length : 0);
         if (choice == "True") {
           trueText = Translate(translation);
           trueCode = std::move(bytes);

@@ -82,10 +82,15 @@ class VendorKeywordParser {
   Error Fail(int16_t code, bool fatal, const std::string& keyword = std::string());
   std::vector<std::string> FlagTokens(PPDStream& stream);
   bool ControlExists(const std::string& keyword) const;
+  // Room for one invocation value (kQuotesStringSizeLimit + 1 bytes), kept
+  // for the whole parse rather than taken per control. Every reader copies
+  // the value out before the next value is read into it.
+  char* CodeBuffer();
 
   PPDX& reader_;
   OptionTree& tree_;
   TextConverter* converter_ = nullptr;
+  std::vector<char> codeBuffer_;
 };
 
 }  // namespace orlix

@@ -17,8 +17,8 @@ bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bo
   return result;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
+bool StartsWith(std::string_view text, const char* prefix) {
+  return text.substr(0, std::strlen(prefix)) == prefix;
 }
 
 bool VendorKeywordParser::NextLine(std::string* line) {
@@ -81,6 +81,11 @@ void VendorKeywordParser::Warn(int16_t code, const std::string& keyword) {
 VendorKeywordParser::Error VendorKeywordParser::Fail(int16_t code, bool fatal,
                                                      const std::string& keyword) {
   return MakePPDError(code, fatal, CString(keyword));
+}
+
+char* VendorKeywordParser::CodeBuffer() {
+  if (codeBuffer_.empty()) codeBuffer_.resize(kQuotesStringSizeLimit + 1);
+  return codeBuffer_.data();
 }
 
 bool VendorKeywordParser::ControlExists(const std::string& keyword) const {

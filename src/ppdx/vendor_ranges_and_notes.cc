@@ -49,9 +49,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseRange(PPDStream& stream,
     ReadToken(stream, &f, isFloat ? kFloatRangeStringDelimiters : kRangeStringDelimiters, true);
     if (f.empty()) return Fail(PPDErr_RangeParsing, false, keyword);
   }
-  std::vector<char> buffer(kQuotesStringSizeLimit + 1);
-  long length = reader_.GetPostscriptString(stream, buffer.data(), kQuotesStringSizeLimit);
-  std::string code(buffer.data(), length > 0 ? length : 0);
+  long length = reader_.GetPostscriptString(stream, CodeBuffer(), kQuotesStringSizeLimit);
+  std::string code(CodeBuffer(), length > 0 ? length : 0);
   if (code.empty()) Warn(PPDErr_NoPostscript, keyword);
   if (!group && !tree_.ParseOrphans()) return Fail(PPDErr_NoParent, false, keyword);
 
@@ -101,7 +100,6 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream,
   std::optional<std::string> initial;
   std::string code, line, main;
   char quoted[kLineSizeLimit] = "";
-  std::vector<char> buffer(kQuotesStringSizeLimit + 1);
   if (NextLine(&line)) {
     PPDStream ls(line.data(), static_cast<long>(line.size()));
     ReadToken(ls, &main, kMainKeywordDelimiters, true);
@@ -114,8 +112,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream,
       ReadToken(ls, &main, kMainKeywordDelimiters, true);
     }
     if (examine && main.size() > 2 && main.compare(2, std::string::npos, keyword, 1) == 0) {
-      long length = reader_.GetPostscriptString(ls, buffer.data(), kQuotesStringSizeLimit);
-      code.assign(buffer.data(), length > 0 ? length : 0);
+      long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
+      code.assign(CodeBuffer(), length > 0 ? length : 0);
     }
   }
 
@@ -159,9 +157,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream) 
     } else if (main.size() > 2 && StartsWith(main, "*%") &&
                main.compare(2, std::string::npos, keyword, 1) == 0) {
       TakePeekedLine();  // before the code's own lines are read
-      std::vector<char> buffer(kQuotesStringSizeLimit + 1);
-      long length = reader_.GetPostscriptString(ls, buffer.data(), kQuotesStringSizeLimit);
-      code.assign(buffer.data(), length > 0 ? length : 0);
+      long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
+      code.assign(CodeBuffer(), length > 0 ? length : 0);
     }
   }
 

@@ -101,7 +101,7 @@ QWidget* JobSettingsView::MakeWidget(PPDXControl* control, QWidget* parent) {
       auto* popup = static_cast<PPDXPopupControl*>(control);
       auto* combo = new QComboBox(parent);
       for (const auto& item : popup->Items())
-        combo->addItem(Q(item->localName && !item->localName->empty() ? *item->localName : item->keyword));
+        combo->addItem(Q(item->title()));
       combo->setCurrentIndex(popup->GetValue() - 1);
       connect(combo, &QComboBox::activated, this, [this, popup, keyword](int index) {
         popup->SetValue(index + 1);
@@ -194,7 +194,7 @@ void JobSettingsView::ApplyConstraints() {
       if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
       for (int k = 0; items && k < items->rowCount() && k < static_cast<int>(popup->ItemCount()); ++k)
         items->item(k)->setEnabled(k == selected ||
-                                   !model_->IsKVConstrained(keyword.c_str(), popup->Items()[k]->keyword.c_str()));
+                                   !model_->IsKVConstrained(keyword.c_str(), popup->Items()[k]->keywordCString()));
     } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
       auto* boolean = dynamic_cast<PPDXBooleanControl*>(control);
       if (!boolean) continue;

@@ -170,8 +170,7 @@ void PrintAppWindow::QueueChosen(int index) {
   // The papers of the queue, the model's current one chosen.
   if (PPDXPopupControl* sizes = FindModelPopup(panel_->getPPDPtr(), "*PageSize")) {
     for (const auto& item : sizes->Items())
-      paper_->addItem(Q(item->localName && !item->localName->empty() ? *item->localName : item->keyword),
-                      Q(item->keyword));
+      paper_->addItem(Q(item->title()), Q(std::string(item->keyword())));
     paper_->setCurrentIndex(sizes->GetValue() - 1);
   }
 }

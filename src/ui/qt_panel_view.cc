@@ -132,7 +132,7 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
     OrlixFeaturesPDE* panel = CurrentOrlixFeaturesPDE();
     PPDXPopupControl* popup = panel ? FindModelPopup(panel->getPPDPtr(), keyword.c_str()) : nullptr;
     if (!popup || index < 0 || index >= static_cast<int>(popup->ItemCount())) return {};
-    return popup->Items()[index]->keyword;
+    return std::string(popup->Items()[index]->keyword());
   };
 }
 

@@ -85,7 +85,8 @@ std::vector<std::string> Describe(KAVPPD& model) {
                 std::to_string(p->CanSelectMultipleItems()) + " installable " +
                 std::to_string(p->IsInstallableOption());
         for (const auto& item : p->Items())
-          line += " {" + item->keyword + "|" + item->localName.value_or("(none)") + "|" + item->code +
+          line += " {" + std::string(item->keyword()) + "|" + std::string(item->localName().value_or("(none)")) + "|" +
+                  std::string(item->code()) +
                   "|" + std::to_string(item->selected) + "}";
         break;
       }
@@ -343,7 +344,7 @@ TEST_F(ModelPersistenceTest, PopupsLongerThanAHundredItemsKeepTheNextControlsIte
   ASSERT_TRUE(rebuilt->IsValidPPD());
   EXPECT_EQ(Describe(*rebuilt), Describe(*parsed));
   EXPECT_EQ(rebuilt->GetControls()->FindPopup("*Long")->ItemCount(), 250u);
-  EXPECT_EQ(rebuilt->GetControls()->FindPopup("*Next")->Items()[0]->keyword, "K0");
+  EXPECT_EQ(rebuilt->GetControls()->FindPopup("*Next")->Items()[0]->keyword(), "K0");
 }
 
 TEST_F(ModelPersistenceTest, RestoreAssignsValuesByPosition) {

@@ -61,7 +61,7 @@ TEST_F(ModelValuesTest, SameAsPageSizeIsAskedAsThePageSize) {
   store_.Resolve();
   // The print size follows the page size A4, so stapling collides.
   EXPECT_TRUE(tree_.IsKVConstrained("*VXStaple", "Corner"));
-  EXPECT_STREQ(print->CurrentItem()->keyword.c_str(), "SameAsPageSize");
+  EXPECT_STREQ(print->CurrentItem()->keywordCString(), "SameAsPageSize");
   // Asking for SameAsPageSize asks for the current page size.
   tree_.SetValueForKey("*VXStaple", "Corner");
   tree_.SetValueForKey("*VXPrintSize", "A3");

@@ -1,6 +1,7 @@
 #include "ppdx/ppd_file_stream.h"
 
 #include <string>
+#include <vector>
 
 #include "ppd_test_support.h"
 #include "ppdx/ppd_file.h"
@@ -34,6 +35,25 @@ TEST_F(PPDFileStreamTest, LineAcrossChunkBoundaryComesBackWhole) {
   }
   EXPECT_EQ(split, "*ModelName: \"split across\"");
   EXPECT_EQ(last, "*Last: 1");
+}
+
+TEST_F(PPDFileStreamTest, EveryLineOfAThreeChunkFileComesBackWholeInOrder) {
+  // Numbered lines of varying length, so that both chunk boundaries fall
+  // inside a line; the last chunk is a short one.
+  const std::size_t boundary = PPDFileStream::kChunkSize;
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; text.size() < 2 * boundary + 5000; ++i) {
+    lines.push_back("*Line" + std::to_string(i) + ": \"" + std::string(static_cast<std::size_t>(i % 150), 'x') + "\"");
+    text += lines.back() + "\n";
+  }
+  MemoryPPDFile file(text);
+  PPDFileStream stream(&file, true);
+  ASSERT_TRUE(stream.Good());
+  char line[256];
+  std::vector<std::string> read;
+  while (stream.GetLine(line)) read.emplace_back(line);
+  EXPECT_EQ(read, lines);
 }
 
 TEST_F(PPDFileStreamTest, JoinedHalvesAreCutAt255Bytes) {

@@ -323,7 +323,7 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
   for (int i = 0; i < option->num_choices; ++i) choices.push_back(&option->choices[i]);
   const auto& items = popup->Items();
   const bool ours_has_custom =
-      std::any_of(items.begin(), items.end(), [](const auto& item) { return item->keyword == "Custom"; });
+      std::any_of(items.begin(), items.end(), [](const auto& item) { return item->keyword() == "Custom"; });
   // libcups gives a custom option, and PageRegion beside a custom PageSize,
   // a "Custom" choice that no line of the file declares.
   ppd_file_t* file = const_cast<ppd_file_t*>(ppd);
@@ -342,7 +342,7 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
   if (duplicate && choices.size() > items.size()) choices.resize(items.size());
   bool same_choices = choices.size() == items.size();
   for (std::size_t i = 0; same_choices && i < items.size(); ++i)
-    same_choices = items[i]->keyword == choices[i]->choice;
+    same_choices = items[i]->keyword() == choices[i]->choice;
   if (!same_choices) {
     if (facts.unclosed.count(keyword)) {
       c.rules.insert(kRuleUnclosed);
@@ -350,16 +350,16 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
       c.rules.insert(kRuleChoicePrefix);
     } else {
       std::size_t at = 0;
-      while (at < items.size() && at < choices.size() && items[at]->keyword == choices[at]->choice) ++at;
+      while (at < items.size() && at < choices.size() && items[at]->keyword() == choices[at]->choice) ++at;
       c.Differ(keyword + ": choices differ from choice " + std::to_string(at + 1) + ": ours " +
-               (at < items.size() ? "'" + items[at]->keyword + "'" : std::string("none")) + ", libcups " +
+               (at < items.size() ? "'" + std::string(items[at]->keyword()) + "'" : std::string("none")) + ", libcups " +
                (at < choices.size() ? "'" + std::string(choices[at]->choice) + "'" : std::string("none")) + " (" +
                std::to_string(items.size()) + " and " + std::to_string(choices.size()) + " choices)");
     }
     return;
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string& code = items[i]->code;
+    const std::string code(items[i]->code());
     const char* theirs = choices[i]->code ? choices[i]->code : "";
     if (Comparable(code) == Comparable(theirs)) continue;
     if (Comparable(Dehexed(code)) == Comparable(theirs)) {
@@ -371,7 +371,7 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
     } else if (HasStarLine(theirs)) {
       c.rules.insert(kRuleCodeStar);
     } else {
-      c.Differ(keyword + " " + items[i]->keyword + ": code differs: ours \"" + Comparable(code).substr(0, 80) +
+      c.Differ(keyword + " " + std::string(items[i]->keyword()) + ": code differs: ours \"" + Comparable(code).substr(0, 80) +
                "\"; libcups \"" + Comparable(theirs).substr(0, 80) + "\"");
     }
   }
@@ -381,7 +381,7 @@ void ComparePopup(const ppd_file_t* ppd, const ppd_option_t* option, PPDXPopupCo
   bool names_choice = false;
   for (const ppd_choice_t* choice : choices)
     names_choice = names_choice || !std::strcmp(choice->choice, option->defchoice);
-  if (!names_choice && (items.empty() || our_default == items.front()->keyword)) {
+  if (!names_choice && (items.empty() || our_default == items.front()->keyword())) {
     c.rules.insert(kRuleDefaultNoChoice);
   } else if (facts.other_default.count(keyword)) {
     c.rules.insert(kRuleOtherDefault);

@@ -40,7 +40,7 @@ bool OffersChoice(PPDXControl* control, const std::string& choice) {
   if (control->Type() == kCntlBoolean) return choice == "True" || choice == "False";
   if (control->Type() != kCntlPopup) return false;
   for (const auto& item : static_cast<PPDXPopupControl*>(control)->Items())
-    if (item->keyword == choice) return true;
+    if (item->keyword() == choice) return true;
   return false;
 }
 

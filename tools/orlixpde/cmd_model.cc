@@ -125,7 +125,7 @@ std::string ControlJson(PPDXControl* c) {
       out += ", \"items\": [";
       first = true;
       for (const auto& item : p->Items()) {
-        out += std::string(first ? "" : ", ") + "{\"keyword\": " + JsonString(item->keyword) +
+        out += std::string(first ? "" : ", ") + "{\"keyword\": " + JsonString(std::string(item->keyword())) +
                ", \"name\": " + JsonString(item->displayName()) + "}";
         first = false;
       }

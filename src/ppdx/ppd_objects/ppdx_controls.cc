@@ -22,10 +22,7 @@ bool KeywordMatches(const PPDXControl* c, const char* keyword, bool exact) {
 void PPDXControls::Add(PPDXControl* control) {
   if (!control) return;
   all_.push_back(control);
-  if (const char* keyword = control->Keyword()) {
-    auto [it, added] = byKeyword_.try_emplace(keyword, control);
-    if (!added) it->second = nullptr;  // shared keyword: lookups walk
-  }
+  if (indexed_) IndexAdd(control);
   CNTL_TYPE t = control->Type();
   if (t <= kCntlNone || t >= kKinds) return;
   byKind_[t].push_back(control);
@@ -38,9 +35,35 @@ void PPDXControls::Add(PPDXControl* control) {
   if (orphan && hidden) ++c[3];
 }
 
+void PPDXControls::IndexAdd(PPDXControl* control) const {
+  if (const char* keyword = control->Keyword()) {
+    auto [it, added] = byKeyword_.try_emplace(keyword, control);
+    if (!added) it->second = nullptr;  // shared keyword: lookups walk
+  }
+}
+
+bool PPDXControls::Indexed() const {
+  if (!indexed_ && all_.size() >= kIndexFrom) {
+    indexed_ = true;
+    byKeyword_.reserve(all_.size());
+    for (PPDXControl* c : all_) IndexAdd(c);
+  }
+  return indexed_;
+}
+
+bool PPDXControls::Contains(std::string_view keyword) const {
+  if (Indexed()) return byKeyword_.count(keyword) != 0;
+  for (PPDXControl* c : all_) {
+    const char* k = c->Keyword();
+    if (k && keyword == k) return true;
+  }
+  return false;
+}
+
 void PPDXControls::EmptyAll() {
   all_.clear();
   byKeyword_.clear();
+  indexed_ = false;
   cursor_ = 0;
   for (auto& l : byKind_) l.clear();
   kindCursor_ = {};
@@ -102,7 +125,7 @@ PPDXControl* PPDXControls::Find(const char* keyword, CNTL_TYPE* type, bool exact
   // Walks by index so that a search does not disturb a caller's First/Next.
   // An exact search only looks at the controls with that keyword.
   int options = orlix::DisplayOptions();
-  if (exact) {
+  if (exact && Indexed()) {
     auto it = byKeyword_.find(keyword);
     if (it == byKeyword_.end()) return nullptr;
     if (PPDXControl* c = it->second) {
@@ -127,7 +150,7 @@ PPDXControl* PPDXControls::KindNext(CNTL_TYPE type) {
 
 PPDXControl* PPDXControls::KindFind(CNTL_TYPE type, const char* keyword, bool exact) const {
   if (!keyword) return nullptr;
-  if (exact) {
+  if (exact && Indexed()) {
     auto it = byKeyword_.find(keyword);
     if (it == byKeyword_.end()) return nullptr;
     if (PPDXControl* c = it->second) return c->Type() == type ? c : nullptr;

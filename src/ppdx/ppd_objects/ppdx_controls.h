@@ -77,7 +77,7 @@ class PPDXControls {
   // Every control in model order, whatever the display options.
   const std::vector<PPDXControl*>& All() const { return all_; }
   // Whether any control, shown or not, has exactly this keyword.
-  bool Contains(std::string_view keyword) const { return byKeyword_.count(keyword) != 0; }
+  bool Contains(std::string_view keyword) const;
 
  private:
   static constexpr int kKinds = 8;
@@ -92,6 +92,13 @@ class PPDXControls {
   std::array<CountArray, kKinds> counts_{};
   // Exact lookups: the control with each keyword (the key views its
   // keyword), or null when several controls share it and a walk in model
-  // order decides; so a large model is not walked for every lookup.
-  std::unordered_map<std::string_view, PPDXControl*> byKeyword_;
+  // order decides; so a large model is not walked for every lookup. Built
+  // once a lookup meets a list of kIndexFrom controls: a model has a list
+  // per roll-down too, mostly short, where a walk costs less than the index
+  // holds.
+  static constexpr size_t kIndexFrom = 32;
+  bool Indexed() const;
+  void IndexAdd(PPDXControl* control) const;
+  mutable bool indexed_ = false;
+  mutable std::unordered_map<std::string_view, PPDXControl*> byKeyword_;
 };

@@ -21,6 +21,7 @@ T* FindByKeyword(const std::vector<T*>& list, const char* keyword, bool exact) {
 void PPDXGroups::Add(PPDXGroup* group) {
   if (!group) return;
   groups_.push_back(group);
+  if (const char* keyword = group->Keyword()) byKeyword_.try_emplace(keyword, group);
   ++total_;
   if (group->IsOrphan()) ++orphans_;
   if (!group->IsVisible()) ++hidden_;
@@ -28,6 +29,7 @@ void PPDXGroups::Add(PPDXGroup* group) {
 
 void PPDXGroups::Empty() {
   groups_.clear();
+  byKeyword_.clear();
   cursor_ = 0;
   total_ = orphans_ = hidden_ = 0;
 }
@@ -55,6 +57,10 @@ PPDXGroup* PPDXGroups::Next() {
 }
 
 PPDXGroup* PPDXGroups::Find(const char* keyword, bool exact) const {
+  if (exact && keyword) {
+    auto it = byKeyword_.find(keyword);
+    return it == byKeyword_.end() ? nullptr : it->second;
+  }
   return FindByKeyword(groups_, keyword, exact);
 }
 

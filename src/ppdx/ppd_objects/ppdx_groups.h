@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class PPDXGroup;
@@ -26,6 +28,9 @@ class PPDXGroups {
 
  private:
   std::vector<PPDXGroup*> groups_;
+  // The first group of each keyword, for the exact Find the parser asks for
+  // every control. Keys view the groups' own keywords, which never change.
+  std::unordered_map<std::string_view, PPDXGroup*> byKeyword_;
   size_t cursor_ = 0;
   size_t total_ = 0;
   size_t orphans_ = 0;

@@ -56,7 +56,7 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, int id, UIConstraints* st
     if (popupItem->selected) lastSelected = popupItem.get();
     items_.push_back(std::move(popupItem));
   }
-  if (lastSelected) SetKeywordSelect(lastSelected->keyword.c_str(), true);
+  if (lastSelected) SetKeywordSelect(lastSelected->keywordCString(), true);
 }
 
 bool PPDXPopupControl::Save(Settings& settings, int id) const {
@@ -72,9 +72,10 @@ bool PPDXPopupControl::Save(Settings& settings, int id) const {
   for (std::size_t index = 0; index < items_.size(); ++index) {
     const _PopupItem& popupItem = *items_[index];
     const int item = PopupItemId(id, static_cast<long>(index));
-    if (!PutText(settings, kPopupItemKeyword, item, popupItem.keyword) ||
-        (popupItem.localName && !PutExternal(settings, kPopupItemName, item, *popupItem.localName)) ||
-        !PutText(settings, kPopupItemCode, item, popupItem.code) ||
+    std::optional<std::string_view> name = popupItem.localName();
+    if (!PutText(settings, kPopupItemKeyword, item, popupItem.keyword()) ||
+        (name && !PutExternal(settings, kPopupItemName, item, std::string(*name))) ||
+        !PutText(settings, kPopupItemCode, item, popupItem.code()) ||
         !PutFlag(settings, kPopupItemSelected, item, popupItem.selected))
       return false;
   }
@@ -94,7 +95,7 @@ bool PPDXPopupControl::Restore(Settings& settings, int id) {
     items_[index]->selected = selection[index];
     if (selection[index]) lastSelected = items_[index].get();
   }
-  if (lastSelected) SetKeywordSelect(lastSelected->keyword.c_str(), true);
+  if (lastSelected) SetKeywordSelect(lastSelected->keywordCString(), true);
   return true;
 }
 

@@ -15,6 +15,36 @@ constexpr std::array<const char*, 7> kServerColourOptions = {
     "*VXControlBar", "*VXSpotPriority", "*VXGrayOverride"};
 }  // namespace
 
+_PopupItem::_PopupItem(std::string_view keyword, std::optional<std::string_view> displayName,
+                       std::string_view code)
+    : hasName_(displayName.has_value()) {
+  std::string_view name = displayName.value_or(std::string_view());
+  std::size_t size = keyword.size() + name.size() + code.size() + 3;
+  text_ = std::make_unique_for_overwrite<char[]>(size);
+  char* out = text_.get();
+  auto put = [&out](std::string_view piece) {
+    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+    *out++ = '\0';
+  };
+  put(keyword);
+  nameAt_ = static_cast<std::uint32_t>(out - text_.get());
+  put(name);
+  codeAt_ = static_cast<std::uint32_t>(out - text_.get());
+  put(code);
+  codeLength_ = static_cast<std::uint32_t>(code.size());
+}
+
+std::optional<std::string_view> _PopupItem::localName() const {
+  if (!hasName_) return std::nullopt;
+  return std::string_view(text_.get() + nameAt_, codeAt_ - nameAt_ - 1);
+}
+
+std::string _PopupItem::title() const {
+  std::optional<std::string_view> name = localName();
+  return std::string(name && !name->empty() ? *name : keyword());
+}
+
 PPDXPopupControl::PPDXPopupControl(const char* keyword, std::string displayName,
                                    std::vector<std::string> flags, bool visible,
                                    bool canSelectMultiple, bool installable, PopupItemList items,
@@ -46,7 +76,7 @@ void PPDXPopupControl::AppendPopupItem(std::unique_ptr<_PopupItem> item) {
 _PopupItem* PPDXPopupControl::FindItem(const char* option) const {
   if (!option) return nullptr;
   for (const auto& item : items_)
-    if (item->keyword == option) return item.get();
+    if (item->keyword() == option) return item.get();
   return nullptr;
 }
 
@@ -72,14 +102,14 @@ void PPDXPopupControl::SetValue(int index) {
     if (hit) chosen = items_[i].get();
   }
   if (chosen) current_ = chosen;
-  UpdateKVCache(Keyword(), current_ ? current_->keyword.c_str() : nullptr);
+  UpdateKVCache(Keyword(), current_ ? current_->keywordCString() : nullptr);
 }
 
 bool PPDXPopupControl::SetKeywordSelect(const char* option, bool select) {
   if (!option || items_.empty()) return false;
   bool found = false;
   for (const auto& item : items_) {
-    if (item->keyword == option) {
+    if (item->keyword() == option) {
       item->selected = select;
       current_ = item.get();
       found = true;
@@ -101,7 +131,7 @@ int PPDXPopupControl::DefaultValue() const {
   int computed = 0;
   if (defaultKeyword_) {
     for (size_t i = 0; i < items_.size(); ++i)
-      if (items_[i]->keyword == *defaultKeyword_) {
+      if (items_[i]->keyword() == *defaultKeyword_) {
         computed = static_cast<int>(i + 1);
         break;
       }
@@ -118,12 +148,12 @@ void PPDXPopupControl::ResetToDefaultValue() { SetValue(DefaultValue()); }
 size_t PPDXPopupControl::GetKeywordPSData(const char* option, std::string* buffer) const {
   const _PopupItem* item = FindItem(option);
   if (!item) return 0;
-  return GeneratePSOutputData(buffer, item->code, item->keyword, true);
+  return GeneratePSOutputData(buffer, item->code(), item->keyword(), true);
 }
 
 size_t PPDXPopupControl::PostScript(std::string* buffer) {
   if (!current_) return 0;
-  return GetKeywordPSData(current_->keyword.c_str(), buffer);
+  return GetKeywordPSData(current_->keywordCString(), buffer);
 }
 
 const char* PPDXPopupControl::GetKeywordLocalName(const char* option) const {
@@ -134,7 +164,9 @@ const char* PPDXPopupControl::GetKeywordLocalName(const char* option) const {
 std::optional<std::string> PPDXPopupControl::GetKeywordCFLocalName(const char* option) const {
   const _PopupItem* item = FindItem(option);
   if (!item) return std::nullopt;
-  return item->localName;
+  std::optional<std::string_view> name = item->localName();
+  if (!name) return std::nullopt;
+  return std::string(*name);
 }
 
 std::optional<std::string> PPDXPopupControl::GetKeywordLocalNameAtIndex(size_t index) {
@@ -145,16 +177,16 @@ std::optional<std::string> PPDXPopupControl::GetKeywordLocalNameAtIndex(size_t i
 
 std::optional<std::string> PPDXPopupControl::CopyCurrentControlValueString() {
   if (!current_) return std::nullopt;
-  return current_->keyword;
+  return std::string(current_->keyword());
 }
 
 void PPDXPopupControl::SetCurrentControlWithCFString(const std::string& text) {
   bool colour = IsServerColourOption();
   for (size_t i = 0; i < items_.size(); ++i) {
     const _PopupItem& item = *items_[i];
-    bool match = item.keyword == text;
-    if (!match && colour && item.localName)
-      match = strcasecmp(item.localName->c_str(), text.c_str()) == 0;
+    bool match = item.keyword() == text;
+    if (!match && colour && item.localName())
+      match = strcasecmp(item.displayName(), text.c_str()) == 0;
     if (match) {
       SetValue(static_cast<int>(i + 1));
       return;
@@ -168,7 +200,7 @@ void PPDXPopupControl::SetCurrentControlWithCFString(const std::string& text) {
 bool PPDXPopupControl::Rebuild(const std::string& displayName, PopupItemList items,
                                const char* defaultKeyword) {
   if (!current_) return false;
-  std::string remembered = current_->keyword;
+  std::string remembered(current_->keyword());
   if (displayName != DisplayName()) SetDisplayName(displayName);
   current_ = nullptr;
   items_ = std::move(items);

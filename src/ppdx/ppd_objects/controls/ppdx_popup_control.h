@@ -2,22 +2,45 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ppdx/ppd_objects/ppdx_control.h"
 
-// One choice of a popup.
+// One choice of a popup. A large model holds tens of thousands of choices,
+// so the three texts of one share a single allocation (each followed by a
+// NUL) instead of three strings of their own.
 struct _PopupItem {
-  _PopupItem(std::string keyword, std::optional<std::string> displayName, std::string code)
-      : keyword(std::move(keyword)), localName(std::move(displayName)), code(std::move(code)) {}
-  // The display name in the system encoding; "" when there is none.
-  const char* displayName() const { return localName ? localName->c_str() : ""; }
+ public:
+  _PopupItem(std::string_view keyword, std::optional<std::string_view> displayName,
+             std::string_view code);
+  _PopupItem(const _PopupItem&) = delete;
+  _PopupItem& operator=(const _PopupItem&) = delete;
 
-  std::string keyword;                   // option keyword, e.g. "Letter"
-  std::optional<std::string> localName;  // translation (UTF-8), may be absent
-  std::string code;                      // invocation code, empty when none
+  // Option keyword, e.g. "Letter".
+  std::string_view keyword() const { return {text_.get(), nameAt_ - 1}; }
+  const char* keywordCString() const { return text_.get(); }
+  // Translation (UTF-8); absent when the PPD gives none.
+  std::optional<std::string_view> localName() const;
+  // The display name; "" when there is none.
+  const char* displayName() const { return hasName_ ? text_.get() + nameAt_ : ""; }
+  // The translation, or the keyword when it is absent or empty.
+  std::string title() const;
+  // Invocation code; empty when none.
+  std::string_view code() const { return {text_.get() + codeAt_, codeLength_}; }
+
+ private:
+  std::unique_ptr<char[]> text_;  // keyword, NUL, name, NUL, code, NUL
+  std::uint32_t nameAt_ = 0;
+  std::uint32_t codeAt_ = 0;
+  std::uint32_t codeLength_ = 0;
+  bool hasName_ = false;
+
+ public:
+  // Declared last so that the item packs into 24 bytes.
   bool selected = false;
 };
 
