@@ -21,6 +21,7 @@
 // (nothing outside the folder is removed, nothing is written or made, no
 // link is followed to remove or change its target).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,8 +46,15 @@ constexpr uid_t kNobody = 65534;
 constexpr std::size_t kMaxEntries = 32;
 constexpr off_t kSnapshotReadLimit = 1 << 20;
 
+// Every input makes and removes a small tree: in memory when it can be.
 const fs::path& Root() {
-  static const fs::path root = fs::temp_directory_path() / ("orlix-fuzz-ticket-" + std::to_string(::getpid()));
+  static const fs::path root = [] {
+    std::error_code error;
+    const fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
+                              ? fs::path("/dev/shm")
+                              : fs::temp_directory_path();
+    return base / ("orlix-fuzz-ticket-" + std::to_string(::getpid()));
+  }();
   return root;
 }
 fs::path State() { return Root() / "state"; }
@@ -112,14 +120,15 @@ std::map<std::string, std::string> Snapshot() {
     const fs::path& path = it->path();
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) continue;
+    // A folder's size follows its entries on some file systems: left out.
     std::string line = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + " " +
-                       std::to_string(info.st_size);
+                       (S_ISDIR(info.st_mode) ? std::string("folder") : std::to_string(info.st_size));
     if (S_ISLNK(info.st_mode)) {
       line += " -> " + fs::read_symlink(path, error).string();
     } else if (S_ISREG(info.st_mode) && info.st_size <= kSnapshotReadLimit) {
       line += " [" + ReadNoFollow(path) + "]";
     }
-    entries[fs::relative(path, Root()).string()] = line;
+    entries[path.lexically_relative(Root()).string()] = line;
   }
   return entries;
 }
@@ -217,10 +226,24 @@ void CleanUp() {
   fs::remove_all(Root(), ignored);
 }
 
+// A run that stopped on a finding leaves its tree for a look; the next run
+// removes the trees of processes that are gone.
+void RemoveStaleTrees() {
+  const std::string prefix = "orlix-fuzz-ticket-";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(Root().parent_path(), error)) {
+    const std::string name = entry.path().filename();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), error);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Root();  // made before the clean-up is registered, so still there when it runs
+  RemoveStaleTrees();
   std::atexit(CleanUp);
   return 0;
 }
@@ -255,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool must_use = readable && orlix::IsPlainFileName(name);
 
   std::map<std::string, std::string> before = Snapshot();
-  const std::string entry_key = trusted ? fs::relative(Tickets() / name, Root()).string() : std::string();
+  const std::string entry_key = trusted ? (Tickets() / name).lexically_relative(Root()).string() : std::string();
   const std::string text = trusted ? ReadNoFollow(Tickets() / name) : std::string();
 
   const orlix::JobTicketLookup lookup = orlix::LoadJobTicket(named, folders);
