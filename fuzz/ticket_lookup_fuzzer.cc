@@ -15,7 +15,7 @@
 // code: a ticket is used only when the path names an entry directly in the
 // ticket folder that is a regular file (not a link to one), of this user,
 // not writable by group or others, within the size limit, and always when
-// that entry also has a plain name; a used ticket gives the fragments of
+// that entry also has a plain name and can be read; a used ticket gives the fragments of
 // its text and its entry is removed; a ticket not used gives a warning;
 // nothing else below the scratch folder or in the working folder changes
 // (nothing outside the folder is removed, nothing is written or made, no
