@@ -9,6 +9,8 @@
 
 #include "serverdata/sdm_records.h"
 
+struct SharedMemoryList;
+
 namespace orlix {
 
 struct JPWatermarkField {
@@ -29,15 +31,21 @@ struct JPSessionFields {
   std::vector<JPWatermarkField> watermarks;
 };
 
-// Runs one conversation with the JP module: shows the window with
-// `settings`, and on return leaves the result in fields.result and, for
-// result "0", the edited settings in *returned (keys without "*").
+// Stands in for the JP module's window: shown with `settings`, it leaves
+// the result in fields.result and, for result "0", the edited settings in
+// *returned (keys without "*") and the watermarks in fields.watermarks. The
+// panel moves both through its shared settings block as the module would.
 using JPRunner = std::function<void(const SDMKeyValueList& settings, JPSessionFields& fields,
                                     SdmListPtr* returned)>;
 
-// The installed runner; null restores the default, the JP module's window
-// through the shared settings block.
+// The installed stand-in; null restores the default, the JP module's window
+// (mainJP on the panel's shared settings block).
 void SetJPRunner(JPRunner runner);
 const JPRunner& CurrentJPRunner();
+
+// The panel's fields into the shared block (everything but the settings).
+void StoreSessionFields(SharedMemoryList& block, const JPSessionFields& fields);
+// The watermarks of the shared block.
+std::vector<JPWatermarkField> SessionWatermarks(const SharedMemoryList& block);
 
 }  // namespace orlix

@@ -462,7 +462,7 @@ bool OrlixFeaturesPDE::sendCommand(const std::string& text, const std::string& t
 }
 
 bool OrlixFeaturesPDE::sendUpdateCommandToQCPWithCommand(const std::string& command, const std::string& info) {
-  std::string text = random_bidi_id_ + "::DELIMIT::" + currentIPAddress() + "::DELIMIT::" +
+  std::string text = random_bidi_id_ + "::DELIMIT::" + serverDataAddress() + "::DELIMIT::" +
                      (data_ ? data_->ppdCopyPath() : std::string()) + info;
   (void)command;  // the title names the command; the text carries the rest
   return sendCommand(text, "Command_UpdateCommands");

@@ -106,6 +106,20 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   bool isPrinterBusyWithPrinting();
   bool isInvalidPrinterAddress();
   bool WaitForFileToBeCreated(const std::string& queueName, const std::string& path);
+  // How the queue answered a request for the print server's data.
+  enum class ServerDataAnswer {
+    kData,         // the bidi data file, written for this request
+    kUnreachable,  // the connection-error file: the server cannot be reached
+    kNoAnswer,     // neither within the connection-error wait
+    kNotSent,      // the request could not be sent
+  };
+  // Sends "Command_UpdateCommands" for the server's data and waits for the
+  // answer written after the request (the bidi data file or the
+  // connection-error file). Shows nothing.
+  ServerDataAnswer RequestServerData();
+  // The address the server's data is asked from: the address field, else
+  // the remembered address.
+  std::string serverDataAddress() const;
   static std::string breakBonjourURLIntoMeaningFullItems(const std::string& url);
   const std::string& randomStringForBIDIFile() const { return random_bidi_id_; }
 
@@ -174,7 +188,6 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   std::string random_bidi_id_;
   bool customization_open_ = false;
   std::vector<std::string> customization_saved_;
-  bool suppress_note_utf8_ = false;
 };
 
 class OrlixFeaturesPDEPlugIn {

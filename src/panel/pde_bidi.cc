@@ -2,11 +2,13 @@
 // the bidi data file and its waits, the two-way error and busy checks, and
 // the address of a Bonjour queue.
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <uuid/uuid.h>
 
 #include <cctype>
 #include <fstream>
+#include <optional>
 
 #include "panel/bonjour_module_controller.h"
 #include "panel/host/host.h"
@@ -17,6 +19,7 @@
 #include "panel/ui_panel.h"
 #include "ppdx/kav_ppd.h"
 #include "serverdata/ppd_msg_hdlr.h"
+#include "util/log.h"
 #include "util/queue_folders.h"
 
 namespace orlix {
@@ -54,6 +57,61 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Now, on the clock the file system stamps files with: a file written after
+// this call has a modification time not before it.
+timespec FileClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+// Whether `path` exists and, with `since`, was written at or after it.
+bool WrittenSince(const std::string& path, const std::optional<timespec>& since) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  if (!since) return true;
+  const timespec& m = st.st_mtim;
+  return m.tv_sec > since->tv_sec || (m.tv_sec == since->tv_sec && m.tv_nsec >= since->tv_nsec);
+}
+
+struct AnswerFiles {
+  std::string errorFile;     // the connection-error file of the queue
+  std::string overrideFile;  // present: wait without a time limit
+};
+
+AnswerFiles AnswerFilesOf(const std::string& queueName) {
+  // A queue name never names a folder.
+  std::string queue = queueName.find('/') == std::string::npos ? queueName : std::string();
+  return {orlix::JoinFolder(orlix::ConnectionErrorFolder(), "ConnectionErrorInfoFile" + queue + ".txt"),
+          orlix::JoinFolder(orlix::ConnectionErrorFolder(), "kav_timeout_override.txt")};
+}
+
+enum class AnswerWait { kFile, kConnectionError, kTimedOut };
+
+// Waits until the connection-error file exists or the file at `path` can be
+// opened; with `since`, files written before it do not count.
+AnswerWait WaitForAnswerFile(const AnswerFiles& files, const std::string& path, const std::optional<timespec>& since) {
+  const orlix::PanelWaitBounds waits = orlix::PanelWaits();
+  int waited = 0;
+  while (true) {
+    if (WrittenSince(files.errorFile, since)) return AnswerWait::kConnectionError;
+    if (WrittenSince(path, since) && std::ifstream(path).good()) return AnswerWait::kFile;
+    orlix::PanelSleepMs(waits.connectionErrorStepMs);
+    // The override lifts the time limit, not the pause between tests.
+    if (FileExists(files.overrideFile)) continue;
+    waited += waits.connectionErrorStepMs;
+    if (waited > waits.connectionErrorLimitMs) return AnswerWait::kTimedOut;
+  }
+}
+
+std::string FirstLineOf(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  if (line.size() > 200) line.resize(200);
+  return line;
 }
 
 }  // namespace
@@ -156,30 +214,40 @@ bool OrlixFeaturesPDE::isInvalidPrinterAddress() {
 }
 
 bool OrlixFeaturesPDE::WaitForFileToBeCreated(const std::string& queueName, const std::string& path) {
-  // A queue name never names a folder.
-  std::string queue = queueName.find('/') == std::string::npos ? queueName : std::string();
-  std::string errorFile = orlix::JoinFolder(orlix::ConnectionErrorFolder(), "ConnectionErrorInfoFile" + queue + ".txt");
-  std::string overrideFile = orlix::JoinFolder(orlix::ConnectionErrorFolder(), "kav_timeout_override.txt");
-  const orlix::PanelWaitBounds waits = orlix::PanelWaits();
-  int waited = 0;
-  bool timedOut = false;
-  while (true) {
-    if (FileExists(errorFile)) break;
-    if (std::ifstream(path).good()) break;
-    if (FileExists(overrideFile)) {
-      // No time limit, but no busy loop either.
-      orlix::PanelSleepMs(waits.connectionErrorStepMs);
-      continue;
-    }
-    orlix::PanelSleepMs(waits.connectionErrorStepMs);
-    waited += waits.connectionErrorStepMs;
-    if (waited > waits.connectionErrorLimitMs) {
-      timedOut = true;
-      break;
-    }
+  const AnswerFiles files = AnswerFilesOf(queueName);
+  const AnswerWait end = WaitForAnswerFile(files, path, std::nullopt);
+  if (end == AnswerWait::kTimedOut && !FileExists(files.overrideFile)) showBiDiError();
+  return end == AnswerWait::kFile && !FileExists(files.errorFile);
+}
+
+std::string OrlixFeaturesPDE::serverDataAddress() const {
+  std::string address = currentIPAddress();
+  if (address.empty() && data_) address = data_->GetTandemPrinterAddress();
+  return address;
+}
+
+OrlixFeaturesPDE::ServerDataAnswer OrlixFeaturesPDE::RequestServerData() {
+  const orlix::PanelProcessState& state = orlix::PanelState();
+  const AnswerFiles files = AnswerFilesOf(state.sessionQueueName);
+  // Files of an earlier request may still lie there; only what the command
+  // processor writes for this one counts.
+  const timespec since = FileClockNow();
+  if (!sendUpdateCommandToQCPWithCommand("", "")) {
+    orlix::LogLine(orlix::LogLevel::kWarning, "two-way: the request for the print server's data could not be sent");
+    return ServerDataAnswer::kNotSent;
   }
-  if (timedOut && !FileExists(overrideFile)) showBiDiError();
-  return !FileExists(errorFile) && !timedOut;
+  switch (WaitForAnswerFile(files, state.bididataFilePath, since)) {
+    case AnswerWait::kFile:
+      return ServerDataAnswer::kData;
+    case AnswerWait::kConnectionError:
+      orlix::LogLine(orlix::LogLevel::kWarning,
+                     "two-way: the print server cannot be reached: " + FirstLineOf(files.errorFile));
+      return ServerDataAnswer::kUnreachable;
+    case AnswerWait::kTimedOut:
+      break;
+  }
+  orlix::LogLine(orlix::LogLevel::kWarning, "two-way: the queue did not answer the request for the print server's data");
+  return ServerDataAnswer::kNoAnswer;
 }
 
 std::string OrlixFeaturesPDE::breakBonjourURLIntoMeaningFullItems(const std::string& url) {
@@ -215,20 +283,44 @@ void OrlixFeaturesPDE::launchFullProperties() {
   if (!ui_panel_ || !data_) return;
   fillPDEInstallPath();
   fillBidiFilePaths();
-  readBidiData();
+  orlix::PanelProcessState& state = orlix::PanelState();
+  if (address_dialog_ && address_dialog_->isBIDIEnabled() && !address_dialog_->getprinterIPField().empty())
+    data_->SetTandemPrinterAddress(address_dialog_->getprinterIPField(), true);
+  // With two-way on the queue's command processor fetches the print server's
+  // data for this opening; the window opens once it answered.
+  bool waitForData = false;
+  if (data_->isBIDIEnabled()) {
+    random_bidi_id_ = NewUUIDText();
+    if (!serverDataAddress().empty()) {
+      switch (RequestServerData()) {
+        case ServerDataAnswer::kData:
+          break;
+        case ServerDataAnswer::kNotSent:
+          // Another request may still bring the file.
+          waitForData = true;
+          break;
+        case ServerDataAnswer::kUnreachable:
+        case ServerDataAnswer::kNoAnswer:
+          if (!showBiDiError()) {
+            ui_panel_->DrawUserPane();
+            return;
+          }
+          ui_panel_->TurnTwoWayOff();
+          break;
+      }
+    }
+  }
+  // Without two-way nothing is on its way: read what is there, no waiting.
+  if (waitForData || FileExists(state.bididataFilePath)) readBidiData();
   updatePageSizeAndInputSlot();
   if (fdata_.empty()) {
     ui_panel_->LaunchJobProperties(4);
     return;
   }
-  if (address_dialog_ && address_dialog_->isBIDIEnabled() && !address_dialog_->getprinterIPField().empty())
-    data_->SetTandemPrinterAddress(address_dialog_->getprinterIPField(), true);
   readLocalPresetsDataFromDynamicPPD();
-  orlix::PanelProcessState& state = orlix::PanelState();
   state.fromUpdateButtonForToner = state.fromUpdateButtonForTray = false;
   state.doNotPollForTrayInfoFile = state.doNotPollForTonerInfoFile = false;
   if (data_->isBIDIEnabled()) {
-    random_bidi_id_ = NewUUIDText();
     std::string field = currentIPAddress();
     if (!state.previousIP.empty() && state.previousIP != field) resetJPServerpresetKeys();
     state.previousIP = field;

@@ -1,8 +1,8 @@
 // OrlixFeaturesPDE: what the user does in the panel, the quick-access pane,
 // the customization dialog and the address dialog; the compact layout.
-#include <cctype>
 #include <cstring>
 
+#include "customize/customize_pane_controller.h"
 #include "panel/bonjour_module_controller.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
@@ -15,91 +15,19 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/ppd_objects/ppdx_shortcuts.h"
 
-namespace {
-
-bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-// Whether a job note accepts `c`.
-bool IsValidKey(const PPDXJobNote& note, unsigned char c) {
-  if (note.IsLCD())
-    return IsAsciiDigit(c) || IsAsciiLetter(c) || c == ',' || c == '-' || c == '.' || c == '_';
-  if (note.IsAnyText()) return true;
-  if (c == ',' && note.IsMultiComma() && !note.IsDecimal()) return true;
-  if (c == ' ' && note.IsMultiSpace() && !note.IsDecimal()) return true;
-  if (c == '-' && (note.IsHyphen() || note.IsNegative())) return true;
-  if (IsAsciiDigit(c) && note.IsNumeric()) return true;
-  if (IsAsciiLetter(c) && note.IsAlpha()) return true;
-  if (c == ' ' && note.IsSpace()) return true;
-  if ((IsAsciiDigit(c) || c == '.' || c == ',') && note.IsDecimal()) return true;
-  return false;
-}
-
-}  // namespace
-
-namespace orlix {
-
-// The text a quick-access job-note field keeps after an edit: cut to the
-// note's length, and without the first character the note does not accept
-// (checked for plain ASCII text only).
-std::string FilterJobNoteText(const PPDXJobNote& note, const std::string& text) {
-  std::string out = text;
-  long max = static_cast<long>(note.MaxLength());
-  if (max > 0) {
-    long seen = 0;
-    for (std::size_t i = 0; i < out.size(); ++i)
-      if ((static_cast<unsigned char>(out[i]) & 0xC0) != 0x80 && seen++ == max) {
-        out.resize(i);
-        break;
-      }
-  }
-  bool ascii = true;
-  for (unsigned char c : out) ascii = ascii && c < 0x80;
-  if (ascii)
-    for (std::size_t i = 0; i < out.size(); ++i)
-      if (!IsValidKey(note, static_cast<unsigned char>(out[i]))) {
-        out.erase(i, 1);
-        break;
-      }
-  return out;
-}
-
-}  // namespace orlix
-
-namespace {
-
-PPDXControl* ShortcutControl(KAVPPD* model, int tag) {
-  const orlix::PPDTree& tree = UI_Panel::Tree();
-  if (!model || !model->GetControls() || tag < 0 || static_cast<std::size_t>(tag) >= tree.shortcuts.size())
-    return nullptr;
-  return model->GetControls()->Find(tree.shortcuts[static_cast<std::size_t>(tag)].keyword.c_str(), true);
-}
-
-}  // namespace
-
+// The pane's actions go to the customize pane, which changes the model; the
+// view then gets the pane as it stands.
 void OrlixFeaturesPDE::OnShortcutPopupChosen(int tag, int index) {
-  if (auto* popup = dynamic_cast<PPDXPopupControl*>(ShortcutControl(model_.get(), tag))) {
-    popup->SetValue(index + 1);
-    resetJPServerpresetKeys();
-    ui_panel_->DrawUserPane();
-  }
+  if (ui_panel_ && ui_panel_->customizePane().PopupSelected(tag, index)) ui_panel_->ShowUserPane();
 }
 
 void OrlixFeaturesPDE::OnShortcutCheckBoxClicked(int tag, bool checked) {
-  if (auto* box = dynamic_cast<PPDXBooleanControl*>(ShortcutControl(model_.get(), tag))) {
-    box->SetValue(checked);
-    resetJPServerpresetKeys();
-    ui_panel_->DrawUserPane();
-  }
+  if (ui_panel_ && ui_panel_->customizePane().CheckBoxToggled(tag, checked)) ui_panel_->ShowUserPane();
 }
 
 std::string OrlixFeaturesPDE::OnShortcutTextChanged(int tag, const std::string& text) {
-  auto* note = dynamic_cast<PPDXJobNote*>(ShortcutControl(model_.get(), tag));
-  if (!note) return text;
-  std::string kept = orlix::FilterJobNoteText(*note, text);
-  note->SetUTF8Notes(kept);
-  resetJPServerpresetKeys();
-  return kept;
+  if (!ui_panel_) return text;
+  return ui_panel_->customizePane().TextChanged(tag, text);
 }
 
 void OrlixFeaturesPDE::OnConfigureAddressClicked() {

@@ -134,9 +134,15 @@ bool OrlixFeaturesPDE::handlePopupJobnoteUI() {
     if (!anyEmpty) break;
   }
   gShownNotes.clear();
-  suppress_note_utf8_ = true;
-  Sync(host_);
-  suppress_note_utf8_ = false;
+  {
+    // The answers are in the application's encoding: this feature code
+    // leaves the notes' texts unconverted.
+    orlix::PopupJobNoteState& notes = orlix::PopupJobNotes();
+    const bool saved = notes.notUTF8;
+    notes.notUTF8 = true;
+    Sync(host_);
+    notes.notUTF8 = saved;
+  }
   if (popup.shouldPrint) writePrefsFile();
   return popup.shouldPrint;
 }

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "panel/host/host.h"
+#include "customize/customize_pane_controller.h"
 #include "panel/orlix_features_pde.h"
+#include "panel/ui_panel.h"
 #include "panel/panel_state.h"
 #include "panel/pde_data.h"
 #include "panel/plist_parser.h"
@@ -53,10 +55,7 @@ void OrlixFeaturesPDE::writeLocalJPPresetsToDynamicPPD() {
 }
 
 void OrlixFeaturesPDE::resetJPServerpresetKeys() {
-  PPDXControls* controls = model_ ? model_->GetControls() : nullptr;
-  if (!controls) return;
-  for (const char* keyword : {"*PresetName", "*PresetType", "*PresetTimestampModified"})
-    if (PPDXJobNote* note = controls->FindJobNote(keyword, true)) note->SetNotes("");
+  if (ui_panel_) ui_panel_->customizePane().resetJPServerpresetKeys();
 }
 
 void OrlixFeaturesPDE::loadAutomationFileAndLoadPrintSetting() {

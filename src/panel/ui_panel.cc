@@ -8,15 +8,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "customize/customize_pane_controller.h"
 #include "jobticket/model_lookup.h"
 #include "panel/bonjour_module_controller.h"
 #include "panel/host/host.h"
+#include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/panel_view.h"
+#include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
 #include "panel/string_tables.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/model_options.h"
+#include "ppdx/model_secrets.h"
 #include "ppdx/option_tree.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
@@ -104,8 +108,26 @@ orlix::PPDTree& UI_Panel::Tree() {
 
 UI_Panel* UI_Panel::Current() { return gCurrentPanel; }
 
-UI_Panel::UI_Panel(PDEData* data, orlix::PanelView* view) : data_(data), view_(view) {
+UI_Panel::UI_Panel(PDEData* data, orlix::PanelView* view)
+    : data_(data),
+      view_(view),
+      pane_(std::make_unique<orlix::CustomizePaneController>(
+          data ? data->model() : nullptr, data ? orlix::PanelRulesOf(*data) : orlix::PanelRules{})),
+      block_(orlix::NewSharedMemoryList()) {
+  if (auto bundle = orlix::PDEBundle::Open(orlix::PDEBundlePath())) pane_->SetResourceFolder(bundle->ResourcesPath());
   gCurrentPanel = this;
+  link_.block = block_.get();
+  link_.bidiDataCopy = [] {
+    OrlixFeaturesPDE* panel = orlix::PanelState().current;
+    return panel ? panel->getBidiDataCopy() : std::string();
+  };
+  link_.overrideDocument = [this]() -> std::optional<std::string> {
+    const char* text = data_ && data_->model() ? data_->model()->CustomizationText() : nullptr;
+    if (!text) return std::nullopt;
+    return std::string(text);
+  };
+  if (data_ && data_->model()) link_.secretKeys = orlix::ModelSecretKeys(*data_->model());
+  PublishSharedBlock();
   if (!data_) return;
   data_->setOrientation(data_->GetPageOrientationFromOS());
   PopulatePPDTreeStructure();
@@ -141,12 +163,17 @@ UI_Panel::UI_Panel(PDEData* data, orlix::PanelView* view) : data_(data), view_(v
       fields_.ppdVersion = version;
   }
   fields_.serverLanguageCode = orlix::CurrentServerLanguageCode();
+  orlix::SdmListPtr settings = GetDefaultSettings();
+  FillSharedBlock(settings.get());
 }
 
 UI_Panel::~UI_Panel() {
   gSavedHostPageSizeName.clear();
   if (gCurrentPanel == this) gCurrentPanel = nullptr;
+  if (orlix::CurrentJPPanelLink() == &link_) orlix::SetJPPanelLink(nullptr);
 }
+
+void UI_Panel::PublishSharedBlock() { orlix::SetJPPanelLink(&link_); }
 
 void UI_Panel::PopulatePPDTreeStructure() {
   orlix::PPDTree& tree = Tree();
@@ -305,8 +332,13 @@ void UI_Panel::Show() {
 }
 
 void UI_Panel::DrawUserPane() {
-  if (!view_ || !data_) return;
-  view_->DrawQuickAccessPane(orlix::BuildQuickAccessPane(*data_, Tree()));
+  if (!data_) return;
+  orlix::ShowShortcuts(*pane_, Tree());
+  ShowUserPane();
+}
+
+void UI_Panel::ShowUserPane() {
+  if (view_) view_->DrawQuickAccessPane(orlix::QuickAccessPaneFrom(*pane_));
 }
 
 orlix::PPDTreeShortcutNode* UI_Panel::GetShortcutFromKeyword(const std::string& keyword) {

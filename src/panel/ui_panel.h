@@ -12,7 +12,9 @@
 
 #include "panel/jp_session.h"
 #include "panel/ppd_tree.h"
+#include "serverdata/jp_panel_link.h"
 #include "serverdata/sdm_records.h"
+#include "serverdata/shared_memory_list.h"
 
 class BonjourModuleController;
 class KAVPPD;
@@ -20,7 +22,9 @@ class PDEData;
 class PPDXJobNote;
 
 namespace orlix {
+class CustomizePaneController;
 class PanelView;
+struct PanelRules;
 struct QuickAccessPane;
 }  // namespace orlix
 
@@ -58,8 +62,13 @@ class UI_Panel {
   void makeJobNotesForSpecialControls();
   // Fills the address dialog from the remembered address.
   void Show();
-  // Redraws the quick-access pane.
+  // Redraws the quick-access pane from the tree's shortcuts.
   void DrawUserPane();
+  // The customize pane: the quick-access pane's state and the user's actions
+  // on it.
+  orlix::CustomizePaneController& customizePane() { return *pane_; }
+  // Hands the view the pane as it stands (after an action on it).
+  void ShowUserPane();
   orlix::PPDTreeShortcutNode* GetShortcutFromKeyword(const std::string& keyword);
 
   void setsBonjourModuleController(BonjourModuleController* controller) {
@@ -70,12 +79,19 @@ class UI_Panel {
   orlix::PanelView* view() const { return view_; }
 
   PDEData* data() const { return data_; }
+  // The panel's side of the block: what the last fill wrote.
   orlix::JPSessionFields& fields() { return fields_; }
+  // The shared settings block of this panel's conversations; published for
+  // the JP conversation while the panel is the current one.
+  SharedMemoryList* sharedBlock() const { return block_.get(); }
   const std::string& customPageSizeText() const { return custom_page_size_text_; }
   const std::string& serverLanguageCode() const { return fields_.serverLanguageCode; }
 
   // The invalid-address alert.
   void ShowInvalidAddressAlert();
+  // What Continue in the two-way error alert does: two-way off in the
+  // address dialog and in the remembered entry (with an empty address).
+  void TurnTwoWayOff();
 
   // Makes sure a job note `keyword` exists (created in group "NPVXNotes",
   // empty, UTF-8, at most 700 characters) and answers it.
@@ -87,8 +103,16 @@ class UI_Panel {
   BonjourModuleController* address_dialog_ = nullptr;
   std::string custom_page_size_text_;
   std::string host_page_size_name_;
+  // Fills the block with the fields and `settings` (result "-1").
+  void FillSharedBlock(const SDMKeyValueList* settings);
+  // Runs one conversation on the block: the JP module's, or the stand-in.
+  void RunConversation(const SDMKeyValueList& settings);
+  void PublishSharedBlock();
+
   orlix::JPSessionFields fields_;
-  orlix::SdmListPtr returned_;  // the list of the last conversation
+  std::unique_ptr<orlix::CustomizePaneController> pane_;
+  std::unique_ptr<SharedMemoryList> block_;  // zero-filled, owned
+  orlix::JPPanelLink link_;                  // publishes block_
 };
 
 namespace orlix {
@@ -98,10 +122,15 @@ using LanguageCodeProvider = std::function<std::string()>;
 void SetServerLanguageCodeProvider(LanguageCodeProvider provider);
 std::string CurrentServerLanguageCode();
 
-// The text a quick-access job-note field keeps after an edit.
-std::string FilterJobNoteText(const PPDXJobNote& note, const std::string& text);
-
-// The quick-access pane as the view draws it, from the tree and the model.
+// The customization's questions of the data object (not copied; it must
+// outlive the rules).
+PanelRules PanelRulesOf(PDEData& data);
+// Gives the controller the tree's shortcuts and the host's custom paper, and
+// draws its controls.
+void ShowShortcuts(CustomizePaneController& controller, const PPDTree& tree);
+// The controller's controls as the view draws them.
+QuickAccessPane QuickAccessPaneFrom(const CustomizePaneController& controller);
+// The quick-access pane as the view would draw it, from the tree and the model.
 QuickAccessPane BuildQuickAccessPane(PDEData& data, const PPDTree& tree);
 
 }  // namespace orlix

@@ -2,6 +2,7 @@
 // the full job-properties round trip.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -21,6 +22,7 @@
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
+#include "serverdata/jp_conversation.h"
 #include "serverdata/wide_text.h"
 
 namespace {
@@ -287,11 +289,38 @@ void UI_Panel::LaunchJobProperties(int action) {
   }
   fields_.result = "-1";
   fields_.serverLanguageCode = orlix::CurrentServerLanguageCode();
-  returned_.reset();
-  if (const orlix::JPRunner& runner = orlix::CurrentJPRunner(); runner && list)
-    runner(*list, fields_, &returned_);
+  FillSharedBlock(list.get());
+  if (list) RunConversation(*list);
   list.reset();
   OnJPReturn();
+}
+
+void UI_Panel::FillSharedBlock(const SDMKeyValueList* settings) {
+  if (!block_) return;
+  orlix::StoreSessionFields(*block_, fields_);
+  if (settings) Create_SharedMemoryList_From_SDMList(block_.get(), settings);
+  orlix::SetSharedField(block_->result, sizeof block_->result, fields_.result);
+}
+
+void UI_Panel::RunConversation(const SDMKeyValueList& settings) {
+  if (!block_) return;
+  PublishSharedBlock();
+  const orlix::JPRunner& standIn = orlix::CurrentJPRunner();
+  if (!standIn) {
+    mainJP();
+    return;
+  }
+  // The stand-in answers as the module would: through the block.
+  orlix::JPSessionFields answer = fields_;
+  orlix::SdmListPtr edited;
+  standIn(settings, answer, &edited);
+  orlix::SetSharedField(block_->result, sizeof block_->result, answer.result);
+  if (answer.result != "0") return;
+  if (edited) Create_SharedMemoryList_From_SDMList(block_.get(), edited.get());
+  std::size_t marks = std::min(answer.watermarks.size(), kSharedMaxWatermarks);
+  for (std::size_t i = 0; i < marks; ++i)
+    orlix::SetSharedField(block_->watermarkNames[i], sizeof block_->watermarkNames[i], answer.watermarks[i].name);
+  orlix::SetSharedField(block_->watermarkCount, sizeof block_->watermarkCount, std::to_string(marks));
 }
 
 void UI_Panel::OnJPReturn() {
@@ -306,14 +335,14 @@ void UI_Panel::OnJPReturn() {
     if (bidi) view_->SetButtonEnabled(orlix::PanelButton::kAddressConfigure, false);
     view_->SetButtonEnabled(orlix::PanelButton::kAddressBidiCheckBox, true);
   }
+  fields_.result = block_ ? std::string(orlix::SharedField(block_->result, sizeof block_->result)) : "-1";
   long result = std::strtol(fields_.result.c_str(), nullptr, 10);
   if (result == -1) {
     OrlixFeaturesPDE* panel = orlix::PanelState().current;
     bool cont = panel ? panel->showBiDiError() : false;
     if (cont && bidi) {
       // Two-way off and the window again, without the server.
-      if (address_dialog_) address_dialog_->setBIDIStatusON(false);
-      if (data_) data_->SetTandemPrinterAddress("", false);
+      TurnTwoWayOff();
       LaunchJobProperties(1);
     } else {
       // Cancel, or the conversation failed with two-way already off:
@@ -321,17 +350,24 @@ void UI_Panel::OnJPReturn() {
       DrawUserPane();
     }
   } else if (result == 0) {
-    if (returned_) {
+    SDMKeyValueList* raw = nullptr;
+    if (Create_SDMList_From_SharedMemoryList(&raw, block_.get()) == 0) {
+      orlix::SdmListPtr edited(raw);
+      fields_.watermarks = orlix::SessionWatermarks(*block_);
       UpdateWatermarks(fields_);
-      SetUpdatedSettings(returned_.get());
+      SetUpdatedSettings(edited.get());
       if (data_) data_->SaveWatermarksToPreferences();
     }
-    returned_.reset();
   } else if (result == 1) {
     DrawUserPane();
   } else if (bidi) {
     ShowInvalidAddressAlert();
   }
+}
+
+void UI_Panel::TurnTwoWayOff() {
+  if (address_dialog_) address_dialog_->setBIDIStatusON(false);
+  if (data_) data_->SetTandemPrinterAddress("", false);
 }
 
 namespace orlix {
@@ -342,9 +378,31 @@ JPRunner& Runner() {
 }
 }  // namespace
 void SetJPRunner(JPRunner runner) { Runner() = std::move(runner); }
-JPRunner MainJPRunner();
-const JPRunner& CurrentJPRunner() {
-  static const JPRunner main = MainJPRunner();
-  return Runner() ? Runner() : main;
+const JPRunner& CurrentJPRunner() { return Runner(); }
+
+void StoreSessionFields(SharedMemoryList& b, const JPSessionFields& fields) {
+  SetSharedField(b.bidi, sizeof b.bidi, fields.bidi);
+  SetSharedField(b.printerAddress, sizeof b.printerAddress, fields.printerAddress);
+  SetSharedField(b.ppdLocation, sizeof b.ppdLocation, fields.ppdLocation);
+  SetSharedField(b.installedOptions, sizeof b.installedOptions, fields.installedOptions);
+  SetSharedField(b.pluginName, sizeof b.pluginName, fields.ppdName);
+  SetSharedField(b.pluginVersion, sizeof b.pluginVersion, fields.pluginVersion);
+  SetSharedField(b.ppdVersion, sizeof b.ppdVersion, fields.ppdVersion);
+  std::size_t marks = std::min(fields.watermarks.size(), kSharedMaxWatermarks);
+  for (std::size_t i = 0; i < marks; ++i) {
+    SetSharedField(b.watermarkIds[i], sizeof b.watermarkIds[i], fields.watermarks[i].id);
+    SetSharedField(b.watermarkNames[i], sizeof b.watermarkNames[i], fields.watermarks[i].name);
+  }
+  SetSharedField(b.watermarkCount, sizeof b.watermarkCount, std::to_string(marks));
 }
+
+std::vector<JPWatermarkField> SessionWatermarks(const SharedMemoryList& b) {
+  std::vector<JPWatermarkField> marks;
+  std::size_t count = SharedFieldCount(b.watermarkCount, sizeof b.watermarkCount, kSharedMaxWatermarks);
+  for (std::size_t i = 0; i < count; ++i)
+    marks.push_back(JPWatermarkField{std::string(SharedField(b.watermarkIds[i], sizeof b.watermarkIds[i])),
+                                     std::string(SharedField(b.watermarkNames[i], sizeof b.watermarkNames[i]))});
+  return marks;
+}
+
 }  // namespace orlix

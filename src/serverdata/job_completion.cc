@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "serverdata/diagnostics.h"
+#include "util/log.h"
 
 namespace orlix {
 
@@ -53,12 +53,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void WriteElapsed(const char* what, double seconds) {
-  char line[256];
-  std::snprintf(line, sizeof line, "isJobComple: (%s) elapsed=%lf\n", what, seconds);
-  WriteDiagnostic(line);
-}
-
 struct JobList {
   cups_job_t* jobs = nullptr;
   int count = 0;
@@ -79,43 +73,48 @@ bool WaitForJobCompletion(const char* title, const JobCompletionTiming& timing) 
   if (title == nullptr) return false;
   const auto start = std::chrono::steady_clock::now();
   int wanted_id = 0;
+  int last_state = 0;
   std::string destination;
   WaitEnd end = WaitEnd::kPending;
   char line[512];
 
+  // One line when the job is found and one when the wait ends; the polls
+  // themselves log nothing.
   for (int attempt = timing.attempts - 1; attempt >= 0 && end == WaitEnd::kPending; --attempt) {
-    const auto call_start = std::chrono::steady_clock::now();
     JobList list;
     list.count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list.jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    WriteElapsed("cupsGetJobs", SecondsSince(call_start));
     for (int i = 0; i < list.count && end == WaitEnd::kPending; ++i) {
       const cups_job_t& job = list.jobs[i];
       const char* job_title = job.title != nullptr ? job.title : "";
       if (wanted_id == 0 && std::strcmp(job_title, title) == 0) {
         wanted_id = job.id;
-        std::snprintf(line, sizeof line, "isJobComple: try=%d id=%d, c=%s, j=%s, s=%d\n", attempt, job.id, job_title,
-                      title, static_cast<int>(job.state));
-        WriteDiagnostic(line);
+        std::snprintf(line, sizeof line, "isJobComple: %s is job %d (state %d)", title, job.id,
+                      static_cast<int>(job.state));
+        LogLine(LogLevel::kDebug, line);
       }
       if (wanted_id == 0 || job.id != wanted_id) continue;
+      last_state = static_cast<int>(job.state);
       if (job.state == IPP_JSTATE_COMPLETED) {
         destination = job.dest != nullptr ? job.dest : "";
-        std::snprintf(line, sizeof line, "isJobComple: try=%d, dest=%s\n", attempt, destination.c_str());
-        WriteDiagnostic(line);
         end = WaitEnd::kCompleted;
       } else if (job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED) {
         // Final: waiting longer cannot change the answer.
-        std::snprintf(line, sizeof line, "isJobComple: try=%d id=%d ended in state %d\n", attempt, job.id,
-                      static_cast<int>(job.state));
-        WriteDiagnostic(line);
         end = WaitEnd::kFinalOther;
       }
     }
     if (end == WaitEnd::kPending && attempt > 0) std::this_thread::sleep_for(timing.poll);
   }
-  WriteElapsed("JobStatusCheck", SecondsSince(start));
   if (end != WaitEnd::kCompleted) {
-    WriteElapsed("isJobComple", SecondsSince(start));
+    if (wanted_id == 0) {
+      std::snprintf(line, sizeof line, "isJobComple: no job %s seen in %.1f s", title, SecondsSince(start));
+    } else if (end == WaitEnd::kFinalOther) {
+      std::snprintf(line, sizeof line, "isJobComple: job %d (%s) ended in state %d, not completed", wanted_id, title,
+                    last_state);
+    } else {
+      std::snprintf(line, sizeof line, "isJobComple: job %d (%s) not completed in %.1f s (state %d)", wanted_id,
+                    title, SecondsSince(start), last_state);
+    }
+    LogLine(LogLevel::kWarning, line);
     return false;
   }
 
@@ -124,23 +123,24 @@ bool WaitForJobCompletion(const char* title, const JobCompletionTiming& timing) 
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   if (!destination.empty()) {
-    cups_dest_t* dest = cupsGetDest(destination.c_str(), nullptr, count, dests);
-    std::snprintf(line, sizeof line, "isJobComple: numdests=%d\n", count);
-    WriteDiagnostic(line);
-    if (dest != nullptr) {
-      const char* path = cupsGetPPD2(CUPS_HTTP_DEFAULT, dest->name);
-      if (path != nullptr) {
+    if (cups_dest_t* dest = cupsGetDest(destination.c_str(), nullptr, count, dests); dest != nullptr) {
+      if (const char* path = cupsGetPPD2(CUPS_HTTP_DEFAULT, dest->name); path != nullptr) {
         ppd = path;
         temporary = true;
-        std::snprintf(line, sizeof line, "isJobComple: new PPD=%s\n", path);
-        WriteDiagnostic(line);
       }
     }
   }
   cupsFreeDests(count, dests);
+  if (ppd.empty()) {
+    std::snprintf(line, sizeof line, "isJobComple: job %d (%s) completed on %s, whose PPD cannot be had", wanted_id,
+                  title, destination.c_str());
+    LogLine(LogLevel::kWarning, line);
+  }
   StoreDestination(ppd, temporary);
   std::this_thread::sleep_for(timing.settle);
-  WriteElapsed("isJobComple", SecondsSince(start));
+  std::snprintf(line, sizeof line, "isJobComple: job %d (%s) completed on %s in %.1f s", wanted_id, title,
+                destination.c_str(), SecondsSince(start));
+  LogLine(LogLevel::kDebug, line);
   return true;
 }
 

@@ -10,7 +10,8 @@
 // then the destination PPD path names the PPD of the job's queue. A job that
 // was cancelled (7) or aborted (8) can never complete: the wait ends at once
 // with false. Otherwise the wait ends after 360 polls 100 ms apart.
-// Diagnostic lines "isJobComple: ..." go to standard error.
+// It logs (through the log sink) when the job is found and how the wait ended;
+// a wait that ends without completion is a warning.
 bool isJobComple(const char* title);
 
 namespace orlix {

@@ -51,13 +51,13 @@ AddressDialog::AddressDialog(Store store, QWidget* parent) : QDialog(parent), st
   name_ = new QLineEdit(this);
   name_->setObjectName("printerNameField");
   name_->setReadOnly(true);
-  address_label_ = new QLabel(BidiText("PRINTER_ADDRESS", "Printer Address:"), this);
+  address_label_ = new QLabel(BidiText("PRINTER_ADDRESS", "Printer &Address:"), this);
   address_label_->setBuddy(address_);
-  name_label_ = new QLabel(BidiText("PRINTER_NAME", "Printer Name:"), this);
+  name_label_ = new QLabel(BidiText("PRINTER_NAME", "Printer &Name:"), this);
   name_label_->setBuddy(name_);
-  two_way_ = new QCheckBox(BidiText("TWO_WAY", "Two-Way Communication"), this);
+  two_way_ = new QCheckBox(BidiText("TWO_WAY", "&Two-Way Communication"), this);
   two_way_->setObjectName("bidiCheckBox");
-  configure_ = new QPushButton(BidiText("CONFIGURE", "Browse..."), this);
+  configure_ = new QPushButton(BidiText("CONFIGURE", "&Browse..."), this);
   configure_->setObjectName("configureButton");
   configure_->setAutoDefault(false);
   configure_->hide();
@@ -76,10 +76,10 @@ AddressDialog::AddressDialog(Store store, QWidget* parent) : QDialog(parent), st
   progress_->setRange(0, 0);
   progress_->hide();
 
-  ok_ = new QPushButton(BidiText("OK", "OK"), this);
+  ok_ = new QPushButton(Text("OK", "&OK"), this);
   ok_->setObjectName("okButton");
   ok_->setDefault(true);
-  cancel_ = new QPushButton(BidiText("CANCEL", "Cancel"), this);
+  cancel_ = new QPushButton(Text("CANCEL", "&Cancel"), this);
   cancel_->setObjectName("cancelButton");
   cancel_->setAutoDefault(false);
 
@@ -111,6 +111,7 @@ AddressDialog::AddressDialog(Store store, QWidget* parent) : QDialog(parent), st
     if (row < 0 || row >= table_->rowCount()) return;
     address_->setText(table_->item(row, 1)->text());
   });
+  connect(this, &QDialog::finished, this, &AddressDialog::StopBrowsing);
   connect(address_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (two_way_->isChecked() && text.isEmpty()) greyoutConfigureButton(true);
   });
@@ -124,9 +125,34 @@ AddressDialog::AddressDialog(Store store, QWidget* parent) : QDialog(parent), st
   resize(420, 160);
 }
 
-void AddressDialog::setBrowser(Browser browser) {
+void AddressDialog::setBrowser(std::unique_ptr<ServiceBrowser> browser) {
   browser_ = std::move(browser);
-  configure_->setVisible(static_cast<bool>(browser_));
+  configure_->setVisible(browser_ != nullptr);
+  if (!browser_) return;
+  connect(browser_.get(), &ServiceBrowser::changed, this, &AddressDialog::BrowseChanged);
+  connect(browser_.get(), &ServiceBrowser::settled, progress_, &QWidget::hide);
+}
+
+void AddressDialog::StartBrowsing() {
+  if (!browser_) return;
+  progress_->show();
+  browser_->Start();
+}
+
+void AddressDialog::StopBrowsing() {
+  if (browser_) browser_->Stop();
+  progress_->hide();
+}
+
+void AddressDialog::BrowseChanged() {
+  if (!browser_) return;
+  if (forward_.found) {
+    forward_.found(browser_->found());
+    return;
+  }
+  found_ = browser_->found();
+  ApplySort();
+  FillTable();
 }
 
 void AddressDialog::setPanelAddress(const QString& address) {
@@ -197,7 +223,7 @@ void AddressDialog::accept() {
     forward_.ok();
     return;
   }
-  progress_->hide();
+  StopBrowsing();
   std::string address = address_->text().toStdString();
   PrinterAddressCheck check = CheckPrinterAddress(address);
   if (check != PrinterAddressCheck::kValid) {
@@ -222,17 +248,16 @@ void AddressDialog::reject() {
     forward_.cancel();
     return;
   }
-  progress_->hide();
+  StopBrowsing();
   address_->setText(panel_address_);
   if (panel_address_.isEmpty()) setBIDIStatusON(false);
   QDialog::reject();
 }
 
 void AddressDialog::configureButtonClicked() {
+  StartBrowsing();
+  if (forward_.ok) return;  // the panel's logic runs the rest
   found_.clear();
-  progress_->show();
-  if (browser_) found_ = browser_();
-  progress_->hide();
   FillTable();
   address_->setText(panel_address_);
   sort_column_ = -1;
@@ -248,13 +273,7 @@ void AddressDialog::SortBy(int column) {
   }
   ascending_ = column == sort_column_ ? !ascending_ : true;
   sort_column_ = column;
-  std::stable_sort(found_.begin(), found_.end(), [&](const BrowsedPrinter& a, const BrowsedPrinter& b) {
-    bool less = column == 0 ? QString::compare(Q(a.name), Q(b.name), Qt::CaseInsensitive) < 0
-                            : AddressLess(a.address, b.address);
-    bool greater = column == 0 ? QString::compare(Q(b.name), Q(a.name), Qt::CaseInsensitive) < 0
-                               : AddressLess(b.address, a.address);
-    return ascending_ ? less : greater;
-  });
+  ApplySort();
   bool blocked = table_->blockSignals(true);
   for (int row = 0; row < static_cast<int>(found_.size()); ++row) {
     table_->item(row, 0)->setText(Q(found_[row].name));
@@ -263,6 +282,18 @@ void AddressDialog::SortBy(int column) {
   table_->blockSignals(blocked);
   table_->horizontalHeader()->setSortIndicatorShown(true);
   table_->horizontalHeader()->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void AddressDialog::ApplySort() {
+  if (sort_column_ < 0) return;
+  const int column = sort_column_;
+  std::stable_sort(found_.begin(), found_.end(), [&](const BrowsedPrinter& a, const BrowsedPrinter& b) {
+    bool less = column == 0 ? QString::compare(Q(a.name), Q(b.name), Qt::CaseInsensitive) < 0
+                            : AddressLess(a.address, b.address);
+    bool greater = column == 0 ? QString::compare(Q(b.name), Q(a.name), Qt::CaseInsensitive) < 0
+                               : AddressLess(b.address, a.address);
+    return ascending_ ? less : greater;
+  });
 }
 
 void AddressDialog::FillTable() {

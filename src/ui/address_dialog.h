@@ -1,7 +1,8 @@
 // AddressDialog: the printer-address dialog in which the user enters the
 // print server's address and switches two-way communication on or off;
-// optionally browses the printers found nearby (a table with sortable
-// "Name" and "Addresses" columns).
+// optionally browses the print servers found on the network (a table with
+// sortable "Name" and "Addresses" columns that fills while the dialog stays
+// usable).
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "ui/service_browser.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,13 +24,6 @@ class QTableWidget;
 
 namespace orlix::ui {
 
-// A printer found by browsing: its service name and address.
-struct BrowsedPrinter {
-  std::string name;
-  std::string address;
-  std::string model;
-};
-
 class AddressDialog : public QDialog {
   Q_OBJECT
  public:
@@ -38,7 +34,6 @@ class AddressDialog : public QDialog {
     std::function<bool()> twoWay;
     std::function<void(const std::string& address, bool twoWay)> remember;
   };
-  using Browser = std::function<std::vector<BrowsedPrinter>()>;
   // When the panel's own logic drives the dialog, the clicks go to it
   // instead (and the panel closes the dialog with Finish).
   struct Forward {
@@ -46,6 +41,8 @@ class AddressDialog : public QDialog {
     std::function<void()> cancel;
     std::function<void(bool on)> bidi;
     std::function<void(int column)> column;
+    // What the browse found so far (the panel shows it with setBrowseRows).
+    std::function<void(const std::vector<BrowsedPrinter>&)> found;
   };
 
   explicit AddressDialog(Store store, QWidget* parent = nullptr);
@@ -54,7 +51,12 @@ class AddressDialog : public QDialog {
   void setPanelAddress(const QString& address);
   QString panelAddress() const { return panel_address_; }
   // Browsing source for the configure button (none: the button is hidden).
-  void setBrowser(Browser browser);
+  void setBrowser(std::unique_ptr<ServiceBrowser> browser);
+  ServiceBrowser* browser() const { return browser_.get(); }
+  // Starts (again) to browse; the configure button does it too. The browse
+  // stops when the dialog closes.
+  void StartBrowsing();
+  void StopBrowsing();
 
   // Reads the remembered address and flag into the dialog (setIPAddress,
   // setBIDIStatusON:).
@@ -103,8 +105,10 @@ class AddressDialog : public QDialog {
   void ShowColours(bool on);
 
   void FillTable();
+  void BrowseChanged();
+  void ApplySort();
   Store store_;
-  Browser browser_;
+  std::unique_ptr<ServiceBrowser> browser_;
   Forward forward_;
   QString panel_address_;
   QString chosen_model_;

@@ -20,14 +20,14 @@ CustomizeDialog::CustomizeDialog(ShortcutListEditor* editor, QWidget* parent)
 
   outline_ = new QTreeWidget(this);
   outline_->setObjectName("availableShortcuts");
-  outline_->setHeaderLabel(Text("AVAILABLE_SHORTCUTS", "Available Shortcuts"));
+  outline_->setHeaderHidden(true);
   outline_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   outline_->setMinimumWidth(240);
 
   table_ = new QTableWidget(0, 1, this);
   table_->setObjectName("selectedShortcuts");
-  table_->setHorizontalHeaderLabels({Text("CURRENT_SHORTCUTS", "Current Shortcuts")});
   table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->hide();
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setDefaultSectionSize(22);
   table_->setShowGrid(false);
@@ -42,28 +42,40 @@ CustomizeDialog::CustomizeDialog(ShortcutListEditor* editor, QWidget* parent)
     b->setAutoDefault(false);
     return b;
   };
-  add_ = button("addButton", "ADD", "Add >>");
-  remove_ = button("removeButton", "REMOVE", "<< Remove");
-  up_ = button("moveUpButton", "MOVE_UP", "Move Up");
-  down_ = button("moveDownButton", "MOVE_DOWN", "Move Down");
-  defaults_ = button("defaultsButton", "DEFAULTS", "Defaults");
-  ok_ = button("okButton", "OK", "OK");
-  cancel_ = button("cancelButton", "CANCEL", "Cancel");
+  add_ = button("addButton", "ADD", "&Add >>");
+  remove_ = button("removeButton", "REMOVE", "<< &Remove");
+  up_ = button("moveUpButton", "MOVE_UP", "Move &Up");
+  down_ = button("moveDownButton", "MOVE_DOWN", "Move Do&wn");
+  defaults_ = button("defaultsButton", "DEFAULTS", "&Defaults");
+  ok_ = button("okButton", "OK", "&OK");
+  cancel_ = button("cancelButton", "CANCEL", "&Cancel");
+  // The lists' titles stand above them and take the keyboard to them.
+  auto* available = new QLabel(Text("AVAILABLE_SHORTCUTS", "Available &Shortcuts"), this);
+  available->setObjectName("availableShortcutsLabel");
+  available->setBuddy(outline_);
+  auto* current = new QLabel(Text("CURRENT_SHORTCUTS", "Current Shortcu&ts"), this);
+  current->setObjectName("selectedShortcutsLabel");
+  current->setBuddy(table_);
   ok_->setDefault(true);
 
   auto* middle = new QVBoxLayout;
+  middle->addSpacing(available->sizeHint().height());
   middle->addStretch();
   middle->addWidget(add_);
   middle->addWidget(remove_);
   middle->addStretch();
   auto* right = new QVBoxLayout;
+  right->addWidget(current);
   right->addWidget(table_);
   auto* moves = new QHBoxLayout;
   moves->addWidget(up_);
   moves->addWidget(down_);
   right->addLayout(moves);
+  auto* left = new QVBoxLayout;
+  left->addWidget(available);
+  left->addWidget(outline_);
   auto* lists = new QHBoxLayout;
-  lists->addWidget(outline_, 1);
+  lists->addLayout(left, 1);
   lists->addLayout(middle);
   lists->addLayout(right, 1);
   auto* bottom = new QHBoxLayout;

@@ -44,6 +44,7 @@ JobSettingsView::JobSettingsView(KAVPPD* model, QWidget* parent) : QScrollArea(p
 
 void JobSettingsView::Reload() {
   widgets_.clear();
+  controls_.clear();
   groups_.clear();
   auto* document = new QWidget;
   auto* layout = new QVBoxLayout(document);
@@ -52,15 +53,15 @@ void JobSettingsView::Reload() {
     for (PPDXGroup* group : model_->GetGroups()->All()) {
       auto* rollDown = dynamic_cast<PPDXRollDown*>(group);
       if (!rollDown || !group->IsVisible()) continue;
-      auto* box = new QGroupBox(Q(group->DisplayName()).trimmed(), document);
+      auto* box = new QGroupBox(Literal(Q(group->DisplayName()).trimmed()), document);
       auto* form = new QFormLayout(box);
       for (PPDXControl* control : rollDown->Controls().All()) {
-        if (!Shown(control)) continue;
+        if (!Shown(control) || (shown_ && !shown_(control->Keyword()))) continue;
         if (QWidget* w = MakeWidget(control, box)) {
           if (control->Type() == kCntlBoolean)
             form->addRow(w);
           else
-            form->addRow(Q(control->DisplayName() + ":"), w);
+            form->addRow(Literal(control->DisplayName() + ":"), w);
           groups_[control->Keyword()] = box;
           placed.push_back(control);
         }
@@ -75,12 +76,13 @@ void JobSettingsView::Reload() {
     QFormLayout* notesForm = nullptr;
     for (PPDXControl* control : model_->GetControls()->All()) {
       if (control->Type() != kCntlJobNote || !Shown(control) || widgets_.count(control->Keyword())) continue;
+      if (shown_ && !shown_(control->Keyword())) continue;
       if (!notes) {
         notes = new QGroupBox(Text("JOB_NOTES", "Job Notes"), document);
         notesForm = new QFormLayout(notes);
       }
       if (QWidget* w = MakeWidget(control, notes)) {
-        notesForm->addRow(Q(control->DisplayName() + ":"), w);
+        notesForm->addRow(Literal(control->DisplayName() + ":"), w);
         groups_[control->Keyword()] = notes;
       }
     }
@@ -111,7 +113,7 @@ QWidget* JobSettingsView::MakeWidget(PPDXControl* control, QWidget* parent) {
     }
     case kCntlBoolean: {
       auto* boolean = static_cast<PPDXBooleanControl*>(control);
-      auto* box = new QCheckBox(Q(control->DisplayName()), parent);
+      auto* box = new QCheckBox(Literal(control->DisplayName()), parent);
       box->setChecked(boolean->IsTrue());
       connect(box, &QCheckBox::clicked, this, [this, boolean, keyword](bool on) {
         boolean->SetValue(on);
@@ -174,17 +176,19 @@ QWidget* JobSettingsView::MakeWidget(PPDXControl* control, QWidget* parent) {
       return nullptr;  // fixed values and custom sizes are not edited here
   }
   widget->setObjectName(Q(keyword));
+  if (locked_.count(keyword)) widget->setEnabled(false);
   widgets_[keyword] = widget;
+  controls_[keyword] = control;
   return widget;
 }
 
 void JobSettingsView::ApplyConstraints() {
   syncing_ = true;
   for (const auto& [keyword, widget] : widgets_) {
-    PPDXControl* control = model_->GetControls()->Find(keyword.c_str(), nullptr, true);
-    if (!control) continue;
+    PPDXControl* control = controls_[keyword];
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-      auto* popup = static_cast<PPDXPopupControl*>(control);
+      auto* popup = dynamic_cast<PPDXPopupControl*>(control);
+      if (!popup) continue;
       auto* items = qobject_cast<QStandardItemModel*>(combo->model());
       int selected = popup->GetValue() - 1;
       if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
@@ -192,9 +196,11 @@ void JobSettingsView::ApplyConstraints() {
         items->item(k)->setEnabled(k == selected ||
                                    !model_->IsKVConstrained(keyword.c_str(), popup->Items()[k]->keyword.c_str()));
     } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-      bool on = static_cast<PPDXBooleanControl*>(control)->IsTrue();
+      auto* boolean = dynamic_cast<PPDXBooleanControl*>(control);
+      if (!boolean) continue;
+      bool on = boolean->IsTrue();
       box->setChecked(on);
-      box->setEnabled(!model_->IsKVConstrained(keyword.c_str(), on ? "False" : "True"));
+      box->setEnabled(!locked_.count(keyword) && !model_->IsKVConstrained(keyword.c_str(), on ? "False" : "True"));
     }
   }
   syncing_ = false;

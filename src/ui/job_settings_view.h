@@ -7,7 +7,9 @@
 #pragma once
 
 #include <QScrollArea>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 class KAVPPD;
@@ -24,6 +26,12 @@ class JobSettingsView : public QScrollArea {
 
   // Rebuilds every widget from the model's current values.
   void Reload();
+  // Which controls the view shows besides its own rule (visible, not an
+  // installable option); null shows them all. Takes effect at Reload.
+  void setShownFilter(std::function<bool(const std::string& keyword)> shown) { shown_ = std::move(shown); }
+  // Controls the administrator locked: shown, never editable. Takes
+  // effect at Reload.
+  void setLocked(std::set<std::string> keywords) { locked_ = std::move(keywords); }
   // The widget of the control with `keyword` ("*VXDuplex"), or null.
   QWidget* widgetFor(const std::string& keyword) const;
   // The group box a control's widget sits in, or null.
@@ -39,7 +47,10 @@ class JobSettingsView : public QScrollArea {
 
   KAVPPD* model_;
   std::map<std::string, QWidget*> widgets_;
+  std::map<std::string, PPDXControl*> controls_;  // the control each widget edits
   std::map<std::string, QGroupBox*> groups_;
+  std::function<bool(const std::string&)> shown_;
+  std::set<std::string> locked_;
   bool syncing_ = false;
 };
 

@@ -51,14 +51,14 @@ PopupJobNotesWindow::PopupJobNotesWindow(int n, QWidget* parent) : QDialog(paren
     }
     rows_.push_back(row);
   }
-  last_ = new QCheckBox(Text("POPUP_JN_LAST", "Do not ask again"), this);
+  last_ = new QCheckBox(Text("POPUP_JN_LAST", "Do &not ask again"), this);
   last_->setObjectName(QStringLiteral("popupJobNoteLast%1").arg(n));
   connect(last_, &QCheckBox::clicked, this, &PopupJobNotesWindow::alwaysClicked);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(Text("OK", "OK"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(Text("OK", "&OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName("okButton");
   ok->setDefault(true);
-  buttons->addButton(Text("CANCEL", "Cancel"), QDialogButtonBox::RejectRole)->setObjectName("cancelButton");
+  buttons->addButton(Text("CANCEL", "&Cancel"), QDialogButtonBox::RejectRole)->setObjectName("cancelButton");
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
@@ -74,7 +74,7 @@ void PopupJobNotesWindow::setRow(int i, const QString& label, const QString& tex
                                  int maxLength) {
   if (i < 0 || i >= rowCount()) return;
   Row& row = rows_[i];
-  row.label->setText(label);
+  row.label->setText(Literal(label));
   row.maxLength = maxLength;
   row.text->setVisible(!secure);
   row.secure->setVisible(secure);

@@ -69,17 +69,23 @@ PrintAppWindow::PrintAppWindow(const QString& file, Services services, QWidget* 
   paper_->setObjectName("paperBox");
 
   auto* form = new QFormLayout;
-  form->addRow(Text("PRINTER", "Printer:"), queue_);
+  form->addRow(Text("PRINTER", "&Printer:"), queue_);
   form->addRow(Text("DOCUMENT", "Document:"), file_label_);
+  // Each label takes the keyboard to its field (the "&" key of its text).
+  auto label = [this](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, this);
+    l->setBuddy(buddy);
+    return l;
+  };
   auto* row = new QHBoxLayout;
   row->addWidget(copies_);
   row->addSpacing(12);
-  row->addWidget(new QLabel(Text("ORIENTATION", "Orientation:"), this));
+  row->addWidget(label(Text("ORIENTATION", "&Orientation:"), orientation_));
   row->addWidget(orientation_);
   row->addSpacing(12);
-  row->addWidget(new QLabel(Text("PAPER", "Paper:"), this));
+  row->addWidget(label(Text("PAPER", "Pap&er:"), paper_));
   row->addWidget(paper_, 1);
-  form->addRow(Text("COPIES", "Copies:"), row);
+  form->addRow(label(Text("COPIES", "Cop&ies:"), copies_), row);
 
   panel_area_ = new QVBoxLayout;
   no_panel_ = new QLabel(Text("NO_PANEL", "This printer has no Orlix options."), this);
@@ -89,11 +95,11 @@ PrintAppWindow::PrintAppWindow(const QString& file, Services services, QWidget* 
 
   status_ = new QLabel(this);
   status_->setObjectName("statusLabel");
-  print_ = new QPushButton(Text("PRINT", "Print"), this);
+  print_ = new QPushButton(Text("PRINT", "P&rint"), this);
   print_->setObjectName("printButton");
   print_->setDefault(true);
   print_->setEnabled(!file.isEmpty());
-  close_ = new QPushButton(Text("CLOSE", "Close"), this);
+  close_ = new QPushButton(Text("CLOSE", "C&lose"), this);
   close_->setObjectName("closeButton");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(status_, 1);

@@ -8,9 +8,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstring>
+
 #include "customize/pane_layout.h"
 #include "jobticket/model_lookup.h"
+#include "panel/bonjour_module_controller.h"
 #include "panel/orlix_features_pde.h"
+#include "panel/ui_panel.h"
+#include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ui/address_dialog.h"
 #include "ui/customize_dialog.h"
@@ -49,7 +54,7 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
   setObjectName("outputBinsView");
   setFixedSize(kPanelWidth, kPanelHeight);
 
-  printer_name_label_ = new QLabel(Text("PRINTER_NAME", "Printer Name:"), this);
+  printer_name_label_ = new QLabel(Text("PRINTER_NAME", "Printer &Name:"), this);
   printer_name_label_->setGeometry(10, 46, 120, 22);
   printer_name_ = new QLineEdit(this);
   printer_name_->setObjectName("printerNameField");
@@ -57,14 +62,14 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
   printer_name_->setGeometry(130, 44, 300, 26);
   printer_name_label_->setBuddy(printer_name_);
 
-  printer_address_label_ = new QLabel(Text("PRINTER_ADDRESS", "Printer Address:"), this);
+  printer_address_label_ = new QLabel(Text("PRINTER_ADDRESS", "Printer &Address:"), this);
   printer_address_label_->setGeometry(10, 78, 120, 22);
   printer_address_ = new QLineEdit(this);
   printer_address_->setObjectName("printerAddressField");
   printer_address_->setReadOnly(true);
   printer_address_->setGeometry(130, 76, 300, 26);
   printer_address_label_->setBuddy(printer_address_);
-  change_address_ = new QPushButton(Text("CHANGE_ADDRESS", "Change..."), this);
+  change_address_ = new QPushButton(Text("CHANGE_ADDRESS", "C&hange..."), this);
   change_address_->setObjectName("changeAddressButton");
   change_address_->setGeometry(440, 75, 90, 28);
 
@@ -93,17 +98,18 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
 
   separator_bottom_ = Separator(this, "separatorBottom");
   separator_bottom_->setGeometry(10, 288, 520, 4);
-  customize_ = new QPushButton(Text("CUSTOMIZE", "Customize..."), this);
+  customize_ = new QPushButton(Text("CUSTOMIZE", "&Customize..."), this);
   customize_->setObjectName("customizeQuickAccessButton");
   customize_->setGeometry(10, 298, 130, 30);
-  full_properties_ = new QPushButton(Text("FULL_PROPERTIES", "Full Properties..."), this);
+  full_properties_ = new QPushButton(Text("FULL_PROPERTIES", "&Full Properties..."), this);
   full_properties_->setObjectName("fullPropertiesButton");
   full_properties_->setGeometry(270, 298, 150, 30);
-  defaults_ = new QPushButton(Text("DEFAULTS", "Defaults"), this);
+  defaults_ = new QPushButton(Text("DEFAULTS", "&Defaults"), this);
   defaults_->setObjectName("defaultsButton");
   defaults_->setGeometry(430, 298, 100, 30);
 
   connect(change_address_, &QPushButton::clicked, this, [this] {
+    address_dialog_->StartBrowsing();
     if (events_) events_->OnConfigureAddressClicked();
   });
   connect(customize_, &QPushButton::clicked, this, [this] {
@@ -158,8 +164,20 @@ void QtPanelView::BuildAddressDialog() {
   f.column = [this](int column) {
     if (events_) events_->OnBrowseColumnClicked(column == 0 ? BrowseColumn::kName : BrowseColumn::kAddresses);
   };
+  // What the browse finds goes to the panel's dialog logic, which keeps the
+  // list and its sorting and shows it through SetBrowseRows.
+  f.found = [this](const std::vector<BrowsedPrinter>& printers) {
+    std::vector<BrowseRow> rows;
+    for (const BrowsedPrinter& p : printers) rows.push_back({p.name, p.address});
+    OrlixFeaturesPDE* panel = CurrentOrlixFeaturesPDE();
+    UI_Panel* ui = panel ? panel->GetUI_PanelPtr() : nullptr;
+    if (BonjourModuleController* controller = ui ? ui->GetsBonjourModuleController() : nullptr)
+      controller->SetBrowseList(std::move(rows));
+    else
+      SetBrowseRows(rows);
+  };
   address_dialog_->setForward(std::move(f));
-  address_dialog_->setBrowser([] { return std::vector<BrowsedPrinter>{}; });
+  address_dialog_->setBrowser(CreateDnsSdBrowser());
   connect(address_dialog_->configureButton(), &QPushButton::clicked, this, [this] {
     if (events_) events_->OnConfigureAddressClicked();
   });
@@ -328,6 +346,11 @@ void QtPanelView::SetBrowseSortIndicator(bool shown, BrowseColumn column, bool a
 }
 
 void QtPanelView::DrawQuickAccessPane(const orlix::QuickAccessPane& pane) {
+  // Japanese names get the shorter cut; the language is the current model's
+  // unless the host said otherwise.
+  OrlixFeaturesPDE* panel = CurrentOrlixFeaturesPDE();
+  const char* language = panel && panel->getPPDPtr() ? panel->getPPDPtr()->LanguageVersion() : nullptr;
+  const bool japanese = japanese_ || (language && std::strcmp(language, "Japanese") == 0);
   std::vector<PaneControl> controls;
   std::string signature;
   for (const QuickAccessControl& qc : pane.controls) {
@@ -337,7 +360,7 @@ void QtPanelView::DrawQuickAccessPane(const orlix::QuickAccessPane& pane) {
     pc.keyword = qc.keyword;
     pc.origin = PaneControlOrigin(controls.size());
     pc.label = pc.kind == PaneControlKind::kCheckBox ? CheckBoxTitle(qc.display_name)
-                                                     : FieldLabel(qc.display_name, japanese_);
+                                                     : FieldLabel(qc.display_name, japanese);
     pc.enabled = qc.enabled;
     pc.text = qc.text;
     pc.secure = qc.secure;

@@ -48,7 +48,7 @@ void QuickAccessPane::Draw(const std::vector<PaneControl>& controls, std::size_t
     small.setPointSize(kPaneSmallFontPoints);
     QWidget* control = nullptr;
     if (pc.kind == PaneControlKind::kCheckBox) {
-      auto* box = new QCheckBox(Q(pc.label.text), document);
+      auto* box = new QCheckBox(Literal(pc.label.text), document);
       box->setChecked(pc.checked);
       if (pc.label.smallFont) box->setFont(small);
       box->setToolTip(Q(pc.label.toolTip));
@@ -60,7 +60,7 @@ void QuickAccessPane::Draw(const std::vector<PaneControl>& controls, std::size_t
       box->setGeometry(x + kIconSize + 6, y + 22, kControlWidth, 24);
       control = box;
     } else {
-      auto* label = new QLabel(Q(pc.label.text), document);
+      auto* label = new QLabel(Literal(pc.label.text), document);
       label->setObjectName(QStringLiteral("label%1").arg(pc.tag));
       label->setToolTip(Q(pc.label.toolTip));
       label->setGeometry(x, y, kPaneColumnWidth - 16, 18);

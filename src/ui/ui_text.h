@@ -19,6 +19,13 @@ inline QString Text(const char* key, const char* englishDefault) {
 inline QString BidiText(const char* key, const char* englishDefault) {
   return Tr("BidiStrings", key, englishDefault);
 }
+// A text from outside (the PPD, the print server) on a label, button or
+// group box: every "&" shows as itself, never as a keyboard marker.
+inline QString Literal(const QString& text) {
+  QString out = text;
+  return out.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+inline QString Literal(const std::string& text) { return Literal(Q(text)); }
 // A text the panel looked up already.
 inline QString Q(const LocalizedText& text) { return Q(text.text); }
 

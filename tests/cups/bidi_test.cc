@@ -26,12 +26,6 @@ namespace {
 
 const std::string kOrlixpde = ORLIX_BUILD_DIR "/tools/orlixpde";
 
-std::string ServerAddress() {
-  std::string port = ReadFile(ORLIX_BUILD_DIR "/cups-sandbox/server.port");
-  while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
-  return "127.0.0.1:" + port;
-}
-
 class BidiTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -9,7 +9,7 @@
 #include "cups_sandbox_env.h"
 #include "panel/host/cups_host.h"
 #include "jobticket/kav_job_ticket.h"
-#include "serverdata/diagnostics.h"
+#include "util/log.h"
 #include "serverdata/job_completion.h"
 #include "serverdata/ppd_msg_hdlr.h"
 
@@ -21,7 +21,7 @@ class CommandJobTest : public ::testing::Test {
   void SetUp() override {
     if (!SandboxRunning()) GTEST_SKIP() << "the CUPS sandbox does not run here";
   }
-  ScopedDiagnosticCapture diagnostics_;
+  ScopedLogCapture log_;
 };
 
 TEST_F(CommandJobTest, SectionIsReadBackFromTheQueuesPPD) {
@@ -30,7 +30,13 @@ TEST_F(CommandJobTest, SectionIsReadBackFromTheQueuesPPD) {
   std::string text = "<plist><dict><key>10.0.0.5</key><string>\"Orlix\" 7500</string></dict></plist>\n";
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i * 7919) + "\n";
   ASSERT_EQ(printer.SendCommand(text, title), kHostOk);
-  ASSERT_TRUE(isJobComple(title.c_str())) << diagnostics_.text();
+  ASSERT_TRUE(isJobComple(title.c_str())) << ::testing::PrintToString(log_.sink().Lines());
+  // The wait logs when it found the job and when it ended, not every poll.
+  std::vector<std::string> about;
+  for (const std::string& line : log_.sink().Lines())
+    if (line.find(title) != std::string::npos) about.push_back(line);
+  ASSERT_EQ(about.size(), 2u) << ::testing::PrintToString(about);
+  EXPECT_NE(about[1].find("completed on " + std::string(kQueue)), std::string::npos) << about[1];
   const std::string ppd = DestinationPPDPath();
   ASSERT_FALSE(ppd.empty());
   CPPDMsgHdlr section(ppd, "DriverPreference");
@@ -55,6 +61,7 @@ TEST_F(CommandJobTest, CancelledJobEndsTheWaitAtOnce) {
   const std::string before = DestinationPPDPath();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(isJobComple(title.c_str()));
+  EXPECT_TRUE(log_.sink().Contains("not completed")) << ::testing::PrintToString(log_.sink().Lines());
   // Not the 36 s of a wait that runs out.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(DestinationPPDPath(), before);

@@ -154,4 +154,10 @@ int RunProgram(const std::vector<std::string>& argv, std::string* out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string ServerAddress() {
+  std::string port = ReadFile(ORLIX_BUILD_DIR "/cups-sandbox/server.port");
+  while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
+  return "127.0.0.1:" + port;
+}
+
 }  // namespace orlix::cups_test

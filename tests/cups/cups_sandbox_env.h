@@ -32,4 +32,7 @@ int RunProgram(const std::vector<std::string>& argv, std::string* out = nullptr)
 
 std::string ReadFile(const std::string& path);
 
+// The print server stand-in's address ("127.0.0.1:PORT").
+std::string ServerAddress();
+
 }  // namespace orlix::cups_test

@@ -1,16 +1,8 @@
-// The driver's own JP module: a scripted conversation's changes come back
+// The driver's own JP module, scripted: a conversation's changes come back
 // in the shared block and the module sees the server data through the
-// callbacks; its window (offscreen) shows the settings by PPD group and
-// hands back what the user changed.
+// callbacks. (Its window is driven through the widgets in tests/ui.)
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QGroupBox>
-#include <QProgressBar>
-#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -110,37 +102,6 @@ TEST_F(StandInModuleTest, ScriptedCancelLeavesTheBlock) {
   mainJP();
   EXPECT_STREQ(block_->result, "1");
   EXPECT_STREQ(block_->values[0], "None");
-}
-
-TEST_F(StandInModuleTest, WindowShowsPPDGroupsAndReturnsTheUsersChoice) {
-  int argc = 1;
-  char name[] = "jp_standin_tests";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    QStringList groups;
-    for (auto* box : dialog->findChildren<QGroupBox*>()) groups << box->title();
-    EXPECT_TRUE(groups.contains("General")) << groups.join(",").toStdString();
-    EXPECT_TRUE(groups.contains("Trays"));
-    EXPECT_EQ(dialog->findChildren<QProgressBar*>().size(), 2);
-    for (auto* combo : dialog->findChildren<QComboBox*>()) {
-      int at = combo->findData("DuplexNoTumble");
-      if (at >= 0) {
-        combo->setCurrentIndex(at);
-        seen = true;
-      }
-    }
-    dialog->accept();
-  });
-  orlix::ScopedJPPanelLink installed(link_);
-  mainJP();
-  EXPECT_TRUE(seen) << "a popup for VXDuplex";
-  EXPECT_STREQ(block_->result, "0");
-  EXPECT_STREQ(block_->values[0], "DuplexNoTumble");
-  EXPECT_STREQ(block_->values[2], "Room 4.12");
 }
 
 }  // namespace

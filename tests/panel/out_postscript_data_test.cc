@@ -3,6 +3,7 @@
 // the panel's state.
 #include "panel/pde_data.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -350,6 +351,63 @@ TEST_F(OutPostscriptDataTest, RelayUploadWithoutLibraryDoesNothing) {
   Run(data);
   EXPECT_STREQ(model_->GetControls()->FindJobNote("*VXRelayJobId", true)->GetNotes(), nullptr);
   SetRelayClientLibraryPath(kDefaultRelayClientLibrary);
+}
+
+// The workflow step against a stand-in client library: the session is
+// opened with the panel's credentials, the job is created in mode 2 only
+// and its id lands in both id notes, and the session is always closed.
+TEST_F(OutPostscriptDataTest, RelayUploadCreatesTheJobOnTheWorkflowServer) {
+  void* stub = dlopen(ORLIX_WORKFLOW_CLIENT_STUB, RTLD_NOW | RTLD_LOCAL);  // keeps its record alive
+  ASSERT_NE(stub, nullptr) << dlerror();
+  auto calls = reinterpret_cast<const char* (*)()>(dlsym(stub, "WorkflowStubCalls"));
+  auto reset = reinterpret_cast<void (*)()>(dlsym(stub, "WorkflowStubReset"));
+  ASSERT_TRUE(calls && reset);
+  SetRelayClientLibraryPath(ORLIX_WORKFLOW_CLIENT_STUB);
+  host_.SetTemporaryFolder("/tmp/");
+  host_.settings().SetValue("com.apple.print.JobInfo.PMJobName", PlistValue("Report"));
+  struct Case {
+    const char* name;
+    int mode;
+    const char* user;
+    const char* workflow;
+    const char* expected;
+    const char* jobId;
+  };
+  const Case cases[] = {
+      {"create", 2, "alice", "Flow",
+       "open 10.0.0.5 alice pw english 0\ncreate session Folder Report /tmp/Flow.xml\nclose\n", "job-42"},
+      {"open only", 1, "alice", "Flow", "open 10.0.0.5 alice pw english 0\nclose\n", nullptr},
+      {"no session", 2, "nobody", "Flow", "open 10.0.0.5 nobody pw english 0\n", nullptr},
+      {"workflow names a folder", 2, "alice", "../Flow", "open 10.0.0.5 alice pw english 0\nclose\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parse(PrintPPD(Note("*VXUserName", "64") + Note("*VXUserPassword", "64") + Note("*VXIP", "64") +
+                   Note("*VXWorkflowName", "64") + Note("*VXWorkflowFolder", "64") + Note("*VXRelayJobId", "64") +
+                   Note("*VXRLNewJobID", "64")));
+    Set("*VXUserName", c.user);
+    Set("*VXUserPassword", "pw");
+    Set("*VXIP", "10.0.0.5");
+    Set("*VXWorkflowName", c.workflow);
+    Set("*VXWorkflowFolder", "Folder");
+    PDEData data(model_.get(), "q", host_.GetPrintSession());
+    data.setPrintSettings(host_.GetPrintSettings());
+    reset();
+    data.UploadRelayXMLFiles(c.mode);
+    EXPECT_EQ(std::string(calls()), c.expected);
+    for (const char* keyword : {"*VXRelayJobId", "*VXRLNewJobID"}) {
+      const char* notes = model_->GetControls()->FindJobNote(keyword, true)->GetNotes();
+      EXPECT_EQ(std::string(notes ? notes : ""), std::string(c.jobId ? c.jobId : "")) << keyword;
+    }
+  }
+  // Without a user-name control nothing is opened.
+  Parse(PrintPPD(Note("*VXIP", "64")));
+  PDEData data(model_.get(), "q", host_.GetPrintSession());
+  reset();
+  data.UploadRelayXMLFiles(2);
+  EXPECT_STREQ(calls(), "");
+  SetRelayClientLibraryPath(kDefaultRelayClientLibrary);
+  dlclose(stub);
 }
 
 TEST_F(OutPostscriptDataTest, TicketTakesControlCodeUpToItsLimit) {

@@ -16,6 +16,7 @@
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/pde_bundle.h"
+#include "panel/pde_data.h"
 #include "panel/pde_data_store.h"
 #include "panel/plist_parser.h"
 #include "panel/printer_address_book.h"
@@ -89,6 +90,35 @@ class PanelTest : public ::testing::Test {
     WriteText(ppd_path_, text);
   }
 
+  // Stands in for the queue's command processor answering the request for
+  // the print server's data: writes `bididata` as the queue's bidi data
+  // file or, when it is empty, the connection-error file.
+  void AnswerServerDataRequests(const std::string& bididata) {
+    host_.printer().SetCommandHandler([this, bididata](const SentCommand& command) {
+      if (command.job_title != "Command_UpdateCommands") return;
+      if (bididata.empty())
+        WriteText(dir_ + "/ConnectionErrorInfoFile" + PanelState().sessionQueueName + ".txt", "cannot connect\n");
+      else
+        WriteText(PanelState().bididataFilePath, bididata);
+    });
+  }
+
+  // Two-way on with `address`, remembered and in the panel's address field.
+  void TwoWayOn(const std::string& address) {
+    panel_->GetPDEDataPtr()->SetTandemPrinterAddress(address, true);
+    view_.SetFieldText(PanelField::kPrinterAddress, address);
+  }
+
+  // Every full-properties window opened from now on is cancelled at once
+  // and leaves its bidi field in windows_.
+  void RecordWindows() {
+    windows_.clear();
+    SetJPRunner([this](const SDMKeyValueList&, JPSessionFields& fields, SdmListPtr*) {
+      windows_.push_back(fields.bidi);
+      fields.result = "1";
+    });
+  }
+
   // A new panel for the host (the host keeps the previous one alive).
   OrlixFeaturesPDE* Open() {
     panel_ = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
@@ -116,6 +146,7 @@ class PanelTest : public ::testing::Test {
   MemoryPDEDataStore store_;
   std::shared_ptr<AddressRecords> records_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
+  std::vector<std::string> windows_;  // see RecordWindows
 };
 
 }  // namespace orlix::testing

@@ -140,5 +140,28 @@ TEST_F(PopupPromptTest, CancelStopsThePrint) {
   EXPECT_FALSE(panel_->isDocumentPrinting());
 }
 
+// The feature code written when the prompt closes leaves the notes' texts as
+// the application gave them: a mailbox path is not turned into UTF-8 there.
+TEST_F(PopupPromptTest, PromptsFeatureCodeLeavesNoteTextsUnconverted) {
+  std::string text = ReadText(ppd_path_);
+  text.insert(text.find("*%KAVFlags *VXAcctUser:"),
+              "*%KAVGroup *VXMailboxName: NPAccountingRD\n"
+              "*%KAVJobNote *VXMailboxName/Mailbox: \"64\"\n"
+              "*%VXMailboxName: \"/VXMailboxName (<*VXMailboxName>) def\"\n");
+  WriteText(ppd_path_, text);
+  Prepare(true, 1, false);
+  PPDXJobNote* mailbox = panel_->getPPDPtr()->GetControls()->FindJobNote("*VXMailboxName", true);
+  ASSERT_NE(mailbox, nullptr);
+  mailbox->SetNotes("Caf\xE9");  // Latin-1, as the PPD declares
+  view_.Script(PanelWindow::kPopupJobNotes2,
+               [](ScriptedPanelView&, PanelEvents& e) { e.OnPopupJobNotesOK({"alice", "123456"}); });
+  ASSERT_TRUE(panel_->handlePopupJobnoteUI());
+  EXPECT_STREQ(mailbox->GetNotes(), "Caf\xE9");
+  EXPECT_FALSE(PopupJobNotes().notUTF8);  // only while that code is written
+  // Any other feature code converts it.
+  panel_->Sync(&host_);
+  EXPECT_STREQ(mailbox->GetNotes(), "Caf\xC3\xA9");
+}
+
 }  // namespace
 }  // namespace orlix::testing

@@ -47,18 +47,25 @@ TEST_F(PanelTest, PaneFollowsActionsAndConstraints) {
 
 TEST_F(PanelTest, JobNoteFieldsKeepTheirRules) {
   ASSERT_NE(Open(), nullptr);
-  // A numeric note drops a typed letter at once and keeps its length.
-  PPDXJobNote* id = panel_->getPPDPtr()->GetControls()->FindJobNote("*VXAcctID", true);
+  view_.Script(PanelWindow::kCustomizationDialog,
+               [](ScriptedPanelView&, PanelEvents& e) { e.OnCustomizationOK({"*VXAcctID", "*Notes1"}); });
+  view_.events()->OnCustomizeQuickAccessClicked();
+  const QuickAccessControl* id = PaneControl(view_.pane(), "*VXAcctID");
   ASSERT_NE(id, nullptr);
-  EXPECT_EQ(FilterJobNoteText(*id, "12a3"), "123");
-  EXPECT_EQ(FilterJobNoteText(*id, "1234567890123"), "123456789012");
-  PPDXJobNote* notes = panel_->getPPDPtr()->GetControls()->FindJobNote("*Notes1", true);
-  EXPECT_EQ(FilterJobNoteText(*notes, "Room 4.12, desk B"), "Room 4.12, desk B");
-  // Through the pane: the shortcut's tag.
+  const int tag = id->tag;
+  PPDXJobNote* idNote = panel_->getPPDPtr()->GetControls()->FindJobNote("*VXAcctID", true);
+  ASSERT_NE(idNote, nullptr);
+  // A numeric note drops a typed letter at once and keeps its length (12).
+  EXPECT_EQ(view_.events()->OnShortcutTextChanged(tag, "12a3"), "123");
+  EXPECT_EQ(view_.events()->OnShortcutTextChanged(tag, "123456789012"), "123456789012");
+  EXPECT_EQ(view_.events()->OnShortcutTextChanged(tag, "1234567890123"), "123456789012");
+  EXPECT_EQ(idNote->CopyNotes(), "123456789012");
+  // A text note takes what is typed.
   const QuickAccessControl* shortcut = PaneControl(view_.pane(), "*Notes1");
   ASSERT_NE(shortcut, nullptr);
-  EXPECT_EQ(view_.events()->OnShortcutTextChanged(shortcut->tag, "hello"), "hello");
-  EXPECT_EQ(notes->CopyNotes(), "hello");
+  PPDXJobNote* notes = panel_->getPPDPtr()->GetControls()->FindJobNote("*Notes1", true);
+  EXPECT_EQ(view_.events()->OnShortcutTextChanged(shortcut->tag, "Room 4.12, desk B"), "Room 4.12, desk B");
+  EXPECT_EQ(notes->CopyNotes(), "Room 4.12, desk B");
 }
 
 TEST_F(PanelTest, CustomizationDialogStoresTheChosenList) {

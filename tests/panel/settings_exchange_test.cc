@@ -9,6 +9,8 @@
 #include "panel/ui_panel.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "serverdata/jp_panel_link.h"
+#include "serverdata/shared_memory_list.h"
 #include "serverdata/wide_text.h"
 
 namespace orlix::testing {
@@ -193,6 +195,41 @@ TEST_F(PanelTest, SpecialColourSettingsTravelInJobNotesWithTwoWay) {
   // The defaults button forgets the server preset.
   panel_->DefaultsButton();
   EXPECT_EQ(controls->FindJobNote("*PresetName", true)->CopyNotes(), "");
+}
+
+// The panel owns one shared settings block, published for the conversation
+// while the panel lives, and the conversation's answer travels through it.
+TEST_F(PanelTest, SharedBlockBelongsToThePanel) {
+  ASSERT_NE(Open(), nullptr);
+  UI_Panel& ui = *panel_->GetUI_PanelPtr();
+  SharedMemoryList* block = ui.sharedBlock();
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(CurrentSharedMemoryList(), block);
+  // Filled at creation: settings, watermarks, the PPD copy, two-way off.
+  EXPECT_GT(SharedFieldCount(block->count, sizeof block->count, kSharedMaxEntries), 10u);
+  EXPECT_EQ(SharedField(block->watermarkCount, sizeof block->watermarkCount), "5");
+  EXPECT_EQ(SharedField(block->ppdLocation, sizeof block->ppdLocation), panel_->GetPDEDataPtr()->ppdCopyPath());
+  EXPECT_EQ(SharedField(block->bidi, sizeof block->bidi), "0");
+
+  // A value that starts with the byte-order mark and renamed watermarks come
+  // back through the block.
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& fields, SdmListPtr* returned) {
+    fields.result = "0";
+    fields.watermarks = {{"0", "0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,DRAFT"},
+                         {"1", "0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,RUSH"}};
+    *returned = MakeList({{L"Notes1", L"\xFEFFmarked"}, {L"VX_WATERMARK", L"2"}});
+  });
+  ui.LaunchJobProperties(1);
+  EXPECT_EQ(ui.sharedBlock(), block);  // the same block for every conversation
+  EXPECT_EQ(SharedField(block->result, sizeof block->result), "0");
+  EXPECT_EQ(SharedField(block->watermarkCount, sizeof block->watermarkCount), "2");
+  EXPECT_EQ(Value("*Notes1"), "\xEF\xBB\xBFmarked");
+  ASSERT_EQ(panel_->GetPDEDataPtr()->watermarks().count(), 2u);
+  EXPECT_NE(std::string(panel_->GetPDEDataPtr()->watermarks().Selected()->description()).find("RUSH"),
+            std::string::npos);
+
+  panel_.reset();
+  EXPECT_EQ(CurrentSharedMemoryList(), nullptr);
 }
 
 }  // namespace

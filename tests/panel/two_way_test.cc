@@ -1,7 +1,11 @@
 // Two-way communication: the waits for the server's files, the busy check,
 // the address of a Bonjour queue and the printer-address dialog.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "panel/bonjour_module_controller.h"
 #include "panel/pde_data.h"
@@ -98,10 +102,112 @@ TEST_F(PanelTest, BidiDataWaits) {
   EXPECT_FALSE(panel_->readBidiData());
   EXPECT_EQ(panel_->getBidiDataCopy(), "");
 
-  // Without data the full properties report an unusable address (two-way on).
+  // The request for the server's data cannot be sent and no data comes: the
+  // full properties report an unusable address (two-way on).
+  host_.printer().SetSendStatus(kHostFailed);
   panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.9.9.9", true);
   panel_->launchFullProperties();
   EXPECT_EQ(view_.AlertTitleKeys(), (std::vector<std::string>{"INVALID_IP_ADDRESS"}));
+}
+
+// Opening the full properties with two-way on asks the queue for the print
+// server's data and opens the window on what it answered.
+TEST_F(PanelTest, FullPropertiesAskTheQueueForTheServersData) {
+  PluginFolderIsTestFolder();
+  ASSERT_NE(Open(), nullptr);
+  TwoWayOn("10.1.1.1");
+  RecordWindows();
+  AnswerServerDataRequests("VXTrayInfo0000: fresh\n");
+  host_.printer().ClearCommands();
+  panel_->launchFullProperties();
+
+  ASSERT_FALSE(CommandTitles().empty());
+  EXPECT_EQ(CommandTitles()[0], "Command_UpdateCommands");
+  const std::string text = host_.SentCommands()[0].text;
+  EXPECT_EQ(text, panel_->randomStringForBIDIFile() + "::DELIMIT::10.1.1.1::DELIMIT::" +
+                      panel_->GetPDEDataPtr()->ppdCopyPath());
+  EXPECT_EQ(panel_->getBidiDataCopy(), "VXTrayInfo0000: fresh\n");
+  EXPECT_EQ(windows_, (std::vector<std::string>{"1"}));
+  EXPECT_TRUE(view_.AlertTitleKeys().empty());
+}
+
+// Files an earlier request left behind do not answer this one.
+TEST_F(PanelTest, FilesOfAnEarlierRequestDoNotCount) {
+  PluginFolderIsTestFolder();
+  ASSERT_NE(Open(), nullptr);
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
+  panel_->fillPDEInstallPath();
+  panel_->fillBidiFilePaths();
+  const std::string errorFile = dir_ + "/ConnectionErrorInfoFile" + PanelState().sessionQueueName + ".txt";
+  const std::string dataFile = PanelState().bididataFilePath;
+  WriteText(errorFile, "an old failure\n");
+  WriteText(dataFile, "VXTrayInfo0000: stale\n");
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, errorFile.c_str(), old, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, dataFile.c_str(), old, 0), 0);
+
+  // Nothing new comes: no answer, whatever lies there.
+  EXPECT_EQ(panel_->RequestServerData(), OrlixFeaturesPDE::ServerDataAnswer::kNoAnswer);
+  // The processor writes fresh data (and the old error file stays).
+  AnswerServerDataRequests("VXTrayInfo0000: fresh\n");
+  EXPECT_EQ(panel_->RequestServerData(), OrlixFeaturesPDE::ServerDataAnswer::kData);
+  ::utimensat(AT_FDCWD, dataFile.c_str(), old, 0);
+  // The server cannot be reached: the fresh error file answers, the old
+  // data file does not.
+  AnswerServerDataRequests("");
+  EXPECT_EQ(panel_->RequestServerData(), OrlixFeaturesPDE::ServerDataAnswer::kUnreachable);
+  EXPECT_TRUE(view_.AlertTitleKeys().empty());  // the request itself shows nothing
+}
+
+// An unreachable server: the two-way error alert. Continue opens the window
+// without two-way and leaves two-way off; Cancel opens nothing.
+TEST_F(PanelTest, UnreachableServerOffersToGoOnWithoutTwoWay) {
+  struct Case {
+    const char* name;
+    int answer;  // 0 Continue, 1 Cancel
+    std::vector<std::string> windows;  // the bidi field of each window opened
+    bool twoWayAfter;
+  };
+  const Case cases[] = {
+      {"continue", 0, {"0"}, false},
+      {"cancel", 1, {}, true},
+  };
+  PluginFolderIsTestFolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel_.reset();
+    view_.ClearAlerts();
+    ASSERT_NE(Open(), nullptr);
+    TwoWayOn("10.1.1.1");
+    RecordWindows();
+    AnswerServerDataRequests("");
+    view_.QueueAlertAnswer(c.answer);
+    panel_->launchFullProperties();
+    EXPECT_EQ(view_.AlertTitleKeys(), (std::vector<std::string>{"BIDI_SPOOLER_DELAY_S"}));
+    EXPECT_EQ(windows_, c.windows);
+    EXPECT_EQ(panel_->GetPDEDataPtr()->isBIDIEnabled(), c.twoWayAfter);
+    if (!c.twoWayAfter) {
+      EXPECT_FALSE(panel_->addressDialog()->isBIDIEnabled());
+    }
+    ::unlink((dir_ + "/ConnectionErrorInfoFile" + PanelState().sessionQueueName + ".txt").c_str());
+  }
+}
+
+// With two-way off nothing is asked and nothing is waited for.
+TEST_F(PanelTest, FullPropertiesWithoutTwoWayDoNotWait) {
+  ASSERT_NE(Open(), nullptr);
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", false);
+  RecordWindows();
+  PanelWaitBounds slow = ShortPanelWaits();
+  slow.bidiFileIntervalMs = 1000;  // a wait would show in the time taken
+  ScopedPanelWaits waits(slow);
+  host_.printer().ClearCommands();
+  const auto start = std::chrono::steady_clock::now();
+  panel_->launchFullProperties();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_EQ(windows_, (std::vector<std::string>{"0"}));
+  EXPECT_TRUE(CommandTitles().empty());
+  EXPECT_TRUE(view_.AlertTitleKeys().empty());
 }
 
 TEST_F(PanelTest, ConnectionErrorFileWait) {
@@ -142,19 +248,14 @@ TEST_F(PanelTest, NewAddressForgetsTheServerPreset) {
   PluginFolderIsTestFolder();
   ASSERT_NE(Open(), nullptr);
   PanelState().sessionQueueName = "orlix";
-  WriteText(dir_ + "/orlix.bididata", "VXTrayInfo0000: abc\n");
-  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
+  AnswerServerDataRequests("VXTrayInfo0000: abc\n");
+  TwoWayOn("10.1.1.1");
   PPDXJobNote* note = panel_->GetUI_PanelPtr()->EnsureJobNote("*PresetName");
   ASSERT_NE(note, nullptr);
   note->SetNotes("Brochure");
-  int runs = 0;
-  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
-    ++runs;
-    f.result = "1";
-  });
-  view_.SetFieldText(PanelField::kPrinterAddress, "10.1.1.1");
+  RecordWindows();
   panel_->launchFullProperties();
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(windows_.size(), 1u);
   EXPECT_EQ(note->CopyNotes(), "Brochure");  // the first opening never forgets
   EXPECT_FALSE(panel_->randomStringForBIDIFile().empty());
   view_.SetFieldText(PanelField::kPrinterAddress, "10.2.2.2");
@@ -194,18 +295,13 @@ TEST_F(PanelTest, QueueNameComesFromTheLinkOrElseThePrinter) {
 TEST_F(PanelTest, FullPropertiesFindTheQueuesDataBehindAPlainPPD) {
   PluginFolderIsTestFolder();
   ASSERT_NE(Open(), nullptr);
-  WriteText(dir_ + "/Orlix.bididata", "VXTrayInfo0000: abc\n");
-  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", true);
-  int runs = 0;
-  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& f, SdmListPtr*) {
-    ++runs;
-    f.result = "1";
-  });
-  view_.SetFieldText(PanelField::kPrinterAddress, "10.1.1.1");
+  AnswerServerDataRequests("VXTrayInfo0000: abc\n");
+  TwoWayOn("10.1.1.1");
+  RecordWindows();
   panel_->launchFullProperties();
   EXPECT_EQ(PanelState().bididataFilePath, dir_ + "/Orlix.bididata");
   EXPECT_NE(panel_->getBidiDataCopy(), "");
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(windows_.size(), 1u);
   EXPECT_TRUE(view_.AlertTitleKeys().empty());
 }
 

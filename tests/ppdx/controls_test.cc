@@ -12,6 +12,7 @@
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_range_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_special_option.h"
+#include "ppdx/model_options.h"
 
 namespace {
 
@@ -283,6 +284,34 @@ TEST(JobNoteTest, PresetValuesAreEncrypted) {
   PPDXJobNote colour = Note("*VXSimulation", "");
   colour.SetPresetValueString("SWOP");
   EXPECT_STREQ(colour.GetNotes(), "SWOP");
+}
+
+TEST(JobNoteTest, JapaneseNotesKeptInShiftJis) {
+  // A Japanese queue's notes are Shift-JIS bytes (as its PPD gives them):
+  // text set from UTF-8 is stored so, and reads back as the same UTF-8.
+  orlix::PopupJobNoteState saved = orlix::PopupJobNotes();
+  orlix::PopupJobNotes().japanese = true;
+  PPDXJobNote note("*Notes1", "Note", {}, "%%Note: <*Notes1>\n", "\x8E\xF3\x95\x74", "JIS83-RKSJ", true, 10, 0, 0);
+  EXPECT_EQ(note.CopyNotes(), "\xE5\x8F\x97\xE4\xBB\x98");  // the PPD's default
+  struct Case {
+    const char* utf8;
+    const char* stored;
+  } cases[] = {
+      {"\xE5\xB1\xB1\xE7\x94\xB0", "\x8E\x52\x93\x63"},  // two kanji
+      {"Room 4", "Room 4"},                                    // ASCII is the same in both
+  };
+  for (const Case& c : cases) {
+    note.SetUTF8Notes(c.utf8);
+    EXPECT_STREQ(note.GetNotes(), c.stored) << c.utf8;
+    EXPECT_EQ(note.CopyNotes(), c.utf8);
+    note.SetCurrentControlWithCFString(c.utf8);  // the JP module's way back
+    EXPECT_EQ(note.CopyCurrentControlValueString().value_or(""), c.utf8);
+  }
+  // A character without a Shift-JIS form (a printer emoji) becomes "?",
+  // never other characters.
+  note.SetUTF8Notes("\xE5\xB1\xB1\xF0\x9F\x96\xA8");
+  EXPECT_EQ(note.CopyNotes(), "\xE5\xB1\xB1?");
+  orlix::PopupJobNotes() = saved;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The printer-address dialog: the address checks, two-way on and off,
 // browsing with sortable columns.
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressBar>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +19,28 @@
 
 using namespace orlix;
 using orlix::ui::AddressDialog;
+
+// A browse source the test feeds by hand.
+class FakeBrowser : public ui::ServiceBrowser {
+ public:
+  int starts = 0;
+  int stops = 0;
+  void Start() override {
+    ++starts;
+    Clear();
+    emit changed();
+  }
+  void Stop() override { ++stops; }
+  void Announce(const ui::BrowsedPrinter& printer) {
+    Add(printer);
+    emit changed();
+  }
+  void Withdraw(const std::string& name) {
+    Remove(name);
+    emit changed();
+  }
+  void Settle() { emit settled(); }
+};
 
 class AddressDialogTest : public QObject {
   Q_OBJECT
@@ -128,15 +153,25 @@ class AddressDialogTest : public QObject {
     QCOMPARE(AddressWithoutServiceSuffix("Office._ipp._tcp.local."), std::string("Office._ipp._tcp.local."));
   }
 
+  void keyboardMnemonics() {
+    Open();
+    QStringList problems = uitest::CheckMnemonics(dialog_.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QCOMPARE(remembered_, 0);  // no button acted
+  }
+
   void browseTableSortsByEitherColumn() {
     Open();
-    dialog_->setBrowser([] {
-      return std::vector<ui::BrowsedPrinter>{{"orlix-b", "10.0.0.10", "Orlix X7500"},
-                                             {"Orlix-a", "10.0.0.9", "Orlix X5000"},
-                                             {"orlix-C", "9.255.0.1", "Orlix X9000"}};
-    });
+    auto owned = std::make_unique<FakeBrowser>();
+    FakeBrowser* browser = owned.get();
+    dialog_->setBrowser(std::move(owned));
     QVERIFY(dialog_->configureButton()->isVisible());
     QTest::mouseClick(dialog_->configureButton(), Qt::LeftButton);
+    QCOMPARE(browser->starts, 1);
+    // The printers arrive while the dialog runs.
+    browser->Announce({"orlix-b", "10.0.0.10", "Orlix X7500"});
+    browser->Announce({"Orlix-a", "10.0.0.9", "Orlix X5000"});
+    browser->Announce({"orlix-C", "9.255.0.1", "Orlix X9000"});
     QTableWidget* table = dialog_->browseTable();
     QVERIFY(table->isVisible());
     QCOMPARE(table->rowCount(), 3);
@@ -163,6 +198,56 @@ class AddressDialogTest : public QObject {
     uitest::Screenshot(dialog_.get(), "address-dialog");
     QTest::mouseClick(dialog_->okButton(), Qt::LeftButton);
     QCOMPARE(dialog_->chosenModel(), QString("Orlix X7500"));
+    QVERIFY(browser->stops > 0);  // OK ends the browse
+  }
+
+  void browsingKeepsTheDialogUsable() {
+    Open();
+    auto owned = std::make_unique<FakeBrowser>();
+    FakeBrowser* browser = owned.get();
+    dialog_->setBrowser(std::move(owned));
+    QTest::mouseClick(dialog_->configureButton(), Qt::LeftButton);
+    auto* progress = dialog_->findChild<QProgressBar*>();
+    QVERIFY(progress && progress->isVisible());
+    // Nothing found yet, and the user types an address meanwhile.
+    QCOMPARE(dialog_->browseTable()->rowCount(), 0);
+    TypeAddress("10.9.8.7");
+    QCOMPARE(dialog_->addressField()->text(), QString("10.9.8.7"));
+    // Sorted by address, a printer found later takes its place in the order;
+    // one that goes away leaves the table.
+    browser->Announce({"b", "10.0.0.20", ""});
+    browser->Announce({"a", "10.0.0.3", ""});
+    QHeaderView* header = dialog_->browseTable()->horizontalHeader();
+    int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    browser->Announce({"c", "10.0.0.4", ""});
+    QTableWidget* table = dialog_->browseTable();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(1, 1)->text(), QString("10.0.0.4"));
+    browser->Withdraw("a");
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 0)->text(), QString("c"));
+    QCOMPARE(dialog_->addressField()->text(), QString("10.9.8.7"));  // the table never overwrote it
+    browser->Settle();
+    QVERIFY(!progress->isVisible());
+    QTest::mouseClick(dialog_->cancelButton(), Qt::LeftButton);
+    QVERIFY(browser->stops > 0);
+  }
+
+  void dnsSdBrowserWithoutADaemonFindsNothing() {
+    // Here no DNS-SD daemon runs (CI, containers): the real browser must
+    // settle without blocking and find nothing; with a daemon it settles
+    // once the daemon reported what it knows.
+    std::unique_ptr<ui::ServiceBrowser> browser = ui::CreateDnsSdBrowser();
+    QSignalSpy settled(browser.get(), &ui::ServiceBrowser::settled);
+    QElapsedTimer clock;
+    clock.start();
+    browser->Start();
+    QVERIFY(clock.elapsed() < 1000);  // Start never waits for the network
+    QTRY_VERIFY_WITH_TIMEOUT(settled.count() > 0, 10000);
+    if (!QFile::exists("/run/avahi-daemon/socket")) QVERIFY(browser->found().empty());
+    browser->Stop();
+    browser->Start();  // again, and destroyed while it runs
   }
 };
 

@@ -161,6 +161,14 @@ class CustomizeDialogTest : public QObject {
     QCOMPARE(Rows(dialog_->table()), QStringList({"Paper Type", "Print on Both Sides"}));
   }
 
+  void keyboardMnemonics() {
+    Open();
+    QStringList problems = uitest::CheckMnemonics(dialog_.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QCOMPARE(stores_, 0);  // no button acted
+    QVERIFY(dialog_->isVisible());
+  }
+
   void hiddenControlsNotOffered() {
     PanelRules rules;
     rules.hides = [](const char* k) { return std::string(k) == "*VXStaple"; };

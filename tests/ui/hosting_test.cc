@@ -117,6 +117,25 @@ class HostingTest : public QObject {
     QVERIFY(!ui::PrintDialogPanel::Attach(&dialog, options));
   }
 
+  void printAppKeyboardMnemonics() {
+    ui::PrintAppWindow::Services services;
+    services.queues = [&] { return std::vector<ui::QueueInfo>{Queue()}; };
+    services.host = [&](ui::QueueInfo q, const std::string& folder) -> std::unique_ptr<Host> {
+      return std::make_unique<ui::QueueHost>(q, folder);
+    };
+    int submitted = 0;
+    services.submit = [&](const std::string&, const std::string&, const std::string&, const ui::JobOptions&) {
+      ++submitted;
+      return 42;
+    };
+    ui::PrintAppWindow window(QString::fromStdString(f_->dir_ + "/doc.ps"), services);
+    QVERIFY(window.panel());
+    // The window and the panel in it share one set of keys.
+    QStringList problems = uitest::ShowAndCheckMnemonics(&window);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QCOMPARE(submitted, 0);
+  }
+
   void printAppSubmitsTheChoicesOnce() {
     std::string document = f_->dir_ + "/doc.ps";
     {

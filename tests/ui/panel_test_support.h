@@ -6,7 +6,9 @@
 #include <stdlib.h>
 
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,16 +27,18 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/ppd_stream.h"
 #include "ui/qt_panel_view.h"
+#include "ui/quick_access_pane.h"
 
 namespace orlix::uitest {
 
 class PanelFixture {
  public:
-  PanelFixture() {
+  // The queue's PPD is a copy of `ppd` (the sample queue's by default).
+  explicit PanelFixture(const std::string& ppd = ORLIX_SAMPLES_DIR "/orlix-x7500.ppd") {
     char pattern[] = "/tmp/orlix-ui-XXXXXX";
     if (mkdtemp(pattern)) dir_ = pattern;
     ppd_path_ = dir_ + "/orlix.ppd";
-    std::filesystem::copy_file(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd", ppd_path_);
+    std::filesystem::copy_file(ppd, ppd_path_);
     ResetPanelState();
     PopupJobNotes() = PopupJobNoteState();
     PPDStream::ClearEndOfDocument();
@@ -73,6 +77,13 @@ class PanelFixture {
   PPDXControl* Control(const char* keyword) {
     return panel_->getPPDPtr()->GetControls()->Find(keyword, nullptr, true);
   }
+  // The pane's control of the shortcut with `keyword`, or null.
+  QWidget* Shortcut(const char* keyword) {
+    const auto& shortcuts = UI_Panel::Tree().shortcuts;
+    for (std::size_t i = 0; i < shortcuts.size(); ++i)
+      if (shortcuts[i].keyword == keyword) return view_.pane()->controlWithTag(static_cast<int>(i));
+    return nullptr;
+  }
   std::string Value(const char* keyword) {
     PPDXControl* c = Control(keyword);
     return c ? c->CopyCurrentControlValueString().value_or("") : "<none>";
@@ -88,5 +99,16 @@ class PanelFixture {
   ui::QtPanelView view_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
 };
+
+// Runs `step` once, as soon as `view` starts a modal run for `window`.
+inline void OnModal(ui::QtPanelView* view, PanelWindow window, std::function<void()> step) {
+  auto* connection = new QMetaObject::Connection;
+  *connection = QObject::connect(view, &ui::QtPanelView::modalRunStarted, view, [=](PanelWindow w) {
+    if (w != window) return;
+    QObject::disconnect(*connection);
+    delete connection;
+    QTimer::singleShot(0, view, step);
+  });
+}
 
 }  // namespace orlix::uitest

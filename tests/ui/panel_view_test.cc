@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "jobticket/model_lookup.h"
+#include "panel/bonjour_module_controller.h"
 #include "panel/ppd_tree.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
@@ -19,6 +20,7 @@
 #include "ui/customize_dialog.h"
 #include "ui/popup_job_notes_window.h"
 #include "ui/quick_access_pane.h"
+#include "ui/service_browser.h"
 #include "panel_test_support.h"
 #include "ui_test_support.h"
 
@@ -26,16 +28,6 @@ using namespace orlix;
 using orlix::ui::QtPanelView;
 
 namespace {
-// Runs `step` once, as soon as the view starts a modal run for `window`.
-void OnModal(QtPanelView* view, PanelWindow window, std::function<void()> step) {
-  auto* connection = new QMetaObject::Connection;
-  *connection = QObject::connect(view, &QtPanelView::modalRunStarted, view, [=](PanelWindow w) {
-    if (w != window) return;
-    QObject::disconnect(*connection);
-    delete connection;
-    QTimer::singleShot(0, view, step);
-  });
-}
 // Answers the next alert with button `index` (0 default).
 void OnAlert(QtPanelView* view, int index, QString* title = nullptr) {
   auto* connection = new QMetaObject::Connection;
@@ -51,17 +43,27 @@ void OnAlert(QtPanelView* view, int index, QString* title = nullptr) {
 }
 }  // namespace
 
+// A browse source the test feeds by hand.
+class ManualBrowser : public ui::ServiceBrowser {
+ public:
+  int starts = 0;
+  int stops = 0;
+  void Start() override { ++starts; }
+  void Stop() override { ++stops; }
+  void Found(const std::vector<ui::BrowsedPrinter>& printers) {
+    for (const auto& p : printers) Add(p);
+    emit changed();
+  }
+};
+
+using uitest::OnModal;
+
 class PanelViewTest : public QObject {
   Q_OBJECT
  private:
   std::unique_ptr<uitest::PanelFixture> f_;
   QtPanelView* view() { return &f_->view_; }
-  QWidget* Shortcut(const char* keyword) {
-    const auto& shortcuts = UI_Panel::Tree().shortcuts;
-    for (std::size_t i = 0; i < shortcuts.size(); ++i)
-      if (shortcuts[i].keyword == keyword) return view()->pane()->controlWithTag(static_cast<int>(i));
-    return nullptr;
-  }
+  QWidget* Shortcut(const char* keyword) { return f_->Shortcut(keyword); }
 
  private slots:
   void init() {
@@ -153,6 +155,27 @@ class PanelViewTest : public QObject {
     QVERIFY(!view()->addressDialog()->isVisible());
   }
 
+  void browseFillsThePanelsAddressList() {
+    // The browse source the view starts when the address dialog opens; what
+    // it finds goes to the panel's dialog logic, which keeps and sorts it.
+    auto owned = std::make_unique<ManualBrowser>();
+    ManualBrowser* browser = owned.get();
+    view()->addressDialog()->setBrowser(std::move(owned));
+    int shown = -1;
+    std::vector<BrowseRow> kept;
+    OnModal(view(), PanelWindow::kAddressDialog, [&] {
+      browser->Found({{"orlix-b", "10.0.0.20", ""}, {"orlix-a", "10.0.0.3", ""}});
+      shown = view()->addressDialog()->browseTable()->rowCount();
+      kept = f_->panel_->GetUI_PanelPtr()->GetsBonjourModuleController()->browseList();
+      QTest::mouseClick(view()->addressDialog()->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view()->changeAddressButton(), Qt::LeftButton);
+    QCOMPARE(browser->starts, 1);
+    QCOMPARE(shown, 2);
+    QCOMPARE(kept.size(), size_t(2));
+    QVERIFY(browser->stops > 0);  // closing the dialog ends the browse
+  }
+
   void compactLayout() {
     int paneY = view()->pane()->y();
     int height = view()->height();
@@ -191,6 +214,13 @@ class PanelViewTest : public QObject {
       QTest::keyClick(view()->popupJobNotesWindow(PanelWindow::kPopupJobNotes2), Qt::Key_Escape);
     });
     QVERIFY(!f_->panel_->shouldPrint());
+  }
+
+  void keyboardMnemonics() {
+    QStringList problems = uitest::ShowAndCheckMnemonics(view());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    // The keys come from the string tables.
+    QCOMPARE(view()->findChild<QPushButton*>("fullPropertiesButton")->text(), QString("&Full Properties..."));
   }
 
   void tabOrderThroughThePanel() {

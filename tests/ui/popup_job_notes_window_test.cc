@@ -48,6 +48,20 @@ class PopupJobNotesWindowTest : public QObject {
     QTRY_VERIFY(pin->hasFocus());
   }
 
+  void keyboardMnemonics() {
+    auto window = PopupJobNotesWindow::getPopupJobNoteWindow(2);
+    // A note name from the PPD with "&" in it marks no key.
+    window->setRow(0, "Cost & Project:", "", false, 32);
+    window->setRow(1, "Account PIN:", "", true, 6);
+    QStringList problems = orlix::uitest::ShowAndCheckMnemonics(window.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QLabel* label = nullptr;
+    for (auto* l : window->findChildren<QLabel*>())
+      if (l->buddy() == window->rowField(0)) label = l;
+    QVERIFY(label);
+    QVERIFY(orlix::uitest::MnemonicOf(label->text()).isNull());
+  }
+
   void okCancelAndTheLastBox() {
     auto window = PopupJobNotesWindow::getPopupJobNoteWindow(1);
     window->setRow(0, "Account Number:", "4711", false, 12);

@@ -1,12 +1,6 @@
 // The job-properties window.
 #include "job_properties_window.h"
 
-#include <cups/ppd.h>
-
-// libcups 2.4 marks its PPD API deprecated; it is the reader of the queue's
-// PPD we have.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -26,17 +20,13 @@
 #include <memory>
 #include <set>
 
+#include "ui/job_settings_view.h"
+#include "ui/ui_text.h"
+
 namespace orlixjp {
 namespace {
 
-struct PpdCloser {
-  void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
-};
-
-QString Text(const char* text) { return QString::fromUtf8(text != nullptr ? text : ""); }
-
-// The keyword of a PPD option as the plug-in sends it: without the "*".
-QString KeyOf(const ppd_option_t& option) { return Text(option.keyword); }
+using orlix::ui::Text;
 
 QTableWidget* Table(const QStringList& headers) {
   auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
@@ -57,13 +47,20 @@ void AddRow(QTableWidget* table, const QStringList& cells) {
 
 JobPropertiesWindow::JobPropertiesWindow(ModuleSession& session, const QString& title, QWidget* parent)
     : QDialog(parent), session_(session), server_(session) {
+  setObjectName("jobPropertiesWindow");
   setWindowTitle(title);
   resize(720, 560);
+  model_ = SettingsModel::Open(server_.PPDLocation(), session_.settings);
   auto* tabs = new QTabWidget;
-  tabs->addTab(BuildSettingsPage(), tr("Job Settings"));
-  tabs->addTab(BuildWatermarkPage(), tr("Watermarks"));
-  tabs->addTab(BuildPrinterPage(), tr("Printer"));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  tabs->addTab(BuildSettingsPage(), Text("JOB_SETTINGS", "&Job Settings"));
+  tabs->addTab(BuildWatermarkPage(), Text("JP_WATERMARKS", "&Watermarks"));
+  tabs->addTab(BuildPrinterPage(), Text("JP_PRINTER", "&Printer"));
+  auto* buttons = new QDialogButtonBox;
+  auto* ok = buttons->addButton(Text("OK", "&OK"), QDialogButtonBox::AcceptRole);
+  auto* cancel = buttons->addButton(Text("CANCEL", "&Cancel"), QDialogButtonBox::RejectRole);
+  ok->setObjectName("ok");
+  ok->setDefault(true);
+  cancel->setObjectName("cancel");
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
@@ -71,42 +68,12 @@ JobPropertiesWindow::JobPropertiesWindow(ModuleSession& session, const QString& 
   layout->addWidget(buttons);
 }
 
-QWidget* JobPropertiesWindow::EditorFor(const QString& key, const QString& value, void* opaque) {
-  auto* option = static_cast<ppd_option_t*>(opaque);
-  QWidget* editor = nullptr;
-  if (option != nullptr && option->ui == PPD_UI_BOOLEAN) {
-    auto* box = new QCheckBox;
-    box->setChecked(value.compare("True", Qt::CaseInsensitive) == 0);
-    editor = box;
-  } else if (option != nullptr && option->ui == PPD_UI_PICKONE) {
-    auto* combo = new QComboBox;
-    for (int i = 0; i < option->num_choices; ++i) {
-      combo->addItem(Text(option->choices[i].text), Text(option->choices[i].choice));
-    }
-    int at = combo->findData(value);
-    if (at < 0 && !value.isEmpty()) {
-      combo->addItem(value, value);  // a value the PPD does not list stays
-      at = combo->count() - 1;
-    }
-    combo->setCurrentIndex(at);
-    editor = combo;
-  } else {
-    // PickMany options and settings outside the PPD: their text.
-    editor = new QLineEdit(value);
-  }
-  editor->setEnabled(session_.readOnly.count(key) == 0);
-  editors_.insert(key, editor);
-  return editor;
-}
+JobPropertiesWindow::~JobPropertiesWindow() = default;
 
 void JobPropertiesWindow::SetEditorValue(const QString& key, const QString& value) {
-  QWidget* editor = editors_.value(key);
-  if (auto* box = qobject_cast<QCheckBox*>(editor)) {
-    box->setChecked(value.compare("True", Qt::CaseInsensitive) == 0);
-  } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    int at = combo->findData(value);
-    if (at >= 0) combo->setCurrentIndex(at);
-  } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+  if (model_ && model_->Set(key, value)) {
+    if (settings_) settings_->Reload();
+  } else if (auto* line = others_.value(key)) {
     line->setText(value);
   } else {
     session_.Set(key, value);
@@ -114,59 +81,56 @@ void JobPropertiesWindow::SetEditorValue(const QString& key, const QString& valu
 }
 
 QString JobPropertiesWindow::EditorValue(const QString& key, const QString& fallback) const {
-  QWidget* editor = editors_.value(key);
-  if (auto* box = qobject_cast<QCheckBox*>(editor)) return box->isChecked() ? "True" : "False";
-  if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->currentData().toString();
-  if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
+  if (model_ && model_->ControlFor(key)) return model_->Result(key, fallback);
+  if (auto* line = others_.value(key)) return line->text();
   return fallback;
 }
 
 QWidget* JobPropertiesWindow::BuildSettingsPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  std::set<QString> placed;
-  for (const QString& key : session_.veiled) placed.insert(key);  // hidden by the administrator
-
-  QString ppdPath = server_.PPDLocation();
-  std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdPath.isEmpty() ? nullptr : ppdOpenFile(qPrintable(ppdPath)));
-  auto addGroup = [&](const ppd_group_t& group) {
-    auto* box = new QGroupBox(Text(group.text));
-    auto* form = new QFormLayout(box);
-    auto addOptions = [&](const ppd_group_t& g) {
-      for (int i = 0; i < g.num_options; ++i) {
-        ppd_option_t& option = g.options[i];
-        QString key = KeyOf(option);
-        if (placed.count(key) != 0) continue;
-        bool known = false;
-        for (const auto& [k, v] : session_.settings) known = known || k == key;
-        if (!known) continue;  // only what the plug-in handed over
-        placed.insert(key);
-        form->addRow(Text(option.text), EditorFor(key, session_.Value(key), &option));
-      }
-    };
-    addOptions(group);
-    for (int s = 0; s < group.num_subgroups; ++s) addOptions(group.subgroups[s]);
-    if (form->rowCount() > 0) layout->addWidget(box);
-    else delete box;
-  };
-  if (ppd != nullptr) {
-    for (int g = 0; g < ppd->num_groups; ++g) addGroup(ppd->groups[g]);
+  layout->setContentsMargins(0, 0, 0, 0);
+  std::set<QString> handled;
+  if (model_) {
+    // The settings the plug-in handed over that name a control of the PPD,
+    // in the driver's widgets; the administrator's hidden keys stay out.
+    std::set<std::string> shown;
+    std::set<std::string> locked;
+    for (const auto& [key, value] : session_.settings) {
+      if (!model_->ControlFor(key)) continue;
+      handled.insert(key);
+      if (session_.veiled.count(key) == 0) shown.insert("*" + key.toStdString());
+      if (session_.readOnly.count(key) != 0) locked.insert("*" + key.toStdString());
+    }
+    settings_ = new orlix::ui::JobSettingsView(model_->model());
+    settings_->setShownFilter([shown](const std::string& keyword) { return shown.count(keyword) != 0; });
+    settings_->setLocked(std::move(locked));
+    settings_->Reload();
+    layout->addWidget(settings_, 1);
   }
-  auto* other = new QGroupBox(ppd != nullptr ? tr("Other Settings") : tr("Settings"));
+  // Settings outside the PPD (copies, watermark choice, paper catalog,
+  // mixed media ...): their text.
+  auto* other = new QGroupBox(model_ ? Text("JP_OTHER_SETTINGS", "Other Settings") : Text("JP_SETTINGS", "Settings"));
+  other->setObjectName("otherSettings");
   auto* form = new QFormLayout(other);
   for (const auto& [key, value] : session_.settings) {
-    if (placed.count(key) != 0) continue;
-    placed.insert(key);
-    form->addRow(key, EditorFor(key, value, nullptr));
+    if (handled.count(key) != 0 || session_.veiled.count(key) != 0) continue;
+    handled.insert(key);
+    auto* line = new QLineEdit(value);
+    line->setObjectName(key);
+    line->setEnabled(session_.readOnly.count(key) == 0);
+    others_.insert(key, line);
+    form->addRow(orlix::ui::Literal(key + ":"), line);
   }
-  if (form->rowCount() > 0) layout->addWidget(other);
-  else delete other;
-  layout->addStretch();
-
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(page);
-  scroll->setWidgetResizable(true);
-  return scroll;
+  if (form->rowCount() > 0) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(other);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll, model_ ? 0 : 1);
+  } else {
+    delete other;
+  }
+  return page;
 }
 
 QWidget* JobPropertiesWindow::BuildWatermarkPage() {
@@ -176,8 +140,8 @@ QWidget* JobPropertiesWindow::BuildWatermarkPage() {
     auto* item = new QListWidgetItem(name, watermarks_);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
   }
-  auto* add = new QPushButton(tr("Add"));
-  auto* remove = new QPushButton(tr("Remove"));
+  auto* add = new QPushButton(Text("JP_ADD", "&Add"));
+  auto* remove = new QPushButton(Text("JP_REMOVE", "&Remove"));
   connect(add, &QPushButton::clicked, this, &JobPropertiesWindow::AddWatermark);
   connect(remove, &QPushButton::clicked, this, &JobPropertiesWindow::RemoveWatermark);
   auto* buttons = new QHBoxLayout;
@@ -185,7 +149,7 @@ QWidget* JobPropertiesWindow::BuildWatermarkPage() {
   buttons->addWidget(remove);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(new QLabel(tr("Watermarks (at most 20; double-click to edit):")));
+  layout->addWidget(new QLabel(Text("JP_WATERMARK_HINT", "Watermarks (at most 20; double-click to edit):")));
   layout->addWidget(watermarks_);
   layout->addLayout(buttons);
   return page;
@@ -193,7 +157,7 @@ QWidget* JobPropertiesWindow::BuildWatermarkPage() {
 
 void JobPropertiesWindow::AddWatermark() {
   if (watermarks_->count() >= 20) return;
-  auto* item = new QListWidgetItem(tr("New watermark"), watermarks_);
+  auto* item = new QListWidgetItem(Text("JP_NEW_WATERMARK", "New watermark"), watermarks_);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   watermarks_->editItem(item);
 }
@@ -204,11 +168,11 @@ QWidget* JobPropertiesWindow::BuildPrinterPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   if (!session_.TwoWay()) {
-    layout->addWidget(new QLabel(tr("Two-way communication is off: the printer's state is not known.")));
+    layout->addWidget(new QLabel(Text("JP_TWO_WAY_OFF", "Two-way communication is off: the printer's state is not known.")));
   }
 
-  auto* trayBox = new QGroupBox(tr("Trays"));
-  auto* trays = Table({tr("Tray"), tr("Paper"), tr("Type"), tr("Detail"), tr("Level"), tr("Capacity")});
+  auto* trayBox = new QGroupBox(Text("JP_TRAYS", "Trays"));
+  auto* trays = Table({Text("JP_TRAY", "Tray"), Text("JP_PAPER", "Paper"), Text("JP_TYPE", "Type"), Text("JP_DETAIL", "Detail"), Text("JP_LEVEL", "Level"), Text("JP_CAPACITY", "Capacity")});
   if (auto list = server_.Trays()) {
     for (const Tray& t : *list) {
       AddRow(trays, {t.text[0], t.text[1], t.text[2], t.text[3], QString::number(t.integer1),
@@ -218,37 +182,37 @@ QWidget* JobPropertiesWindow::BuildPrinterPage() {
   (new QVBoxLayout(trayBox))->addWidget(trays);
   layout->addWidget(trayBox);
 
-  auto* tonerBox = new QGroupBox(tr("Toner"));
+  auto* tonerBox = new QGroupBox(Text("JP_TONER", "Toner"));
   auto* tonerForm = new QFormLayout(tonerBox);
   if (auto toners = server_.Toners()) {
     for (const Toner& t : *toners) {
       auto* bar = new QProgressBar;
       bar->setRange(0, t.scale > 0 ? t.scale : 100);
       bar->setValue(t.level < 0 ? 0 : t.level);
-      if (t.level < 0) bar->setFormat(tr("unknown"));
-      tonerForm->addRow(t.name, bar);
+      if (t.level < 0) bar->setFormat(Text("JP_UNKNOWN", "unknown"));
+      tonerForm->addRow(orlix::ui::Literal(t.name), bar);
     }
   }
-  if (tonerForm->rowCount() == 0) tonerForm->addRow(new QLabel(tr("No toner levels reported.")));
+  if (tonerForm->rowCount() == 0) tonerForm->addRow(new QLabel(Text("JP_NO_TONER", "No toner levels reported.")));
   layout->addWidget(tonerBox);
 
-  auto* factBox = new QGroupBox(tr("Print Server"));
-  auto* facts = Table({tr("Fact"), tr("Value")});
+  auto* factBox = new QGroupBox(Text("JP_PRINT_SERVER", "Print Server"));
+  auto* facts = Table({Text("JP_FACT", "Fact"), Text("JP_VALUE", "Value")});
   if (auto list = server_.ServerFacts()) {
     for (const auto& [k, v] : *list) AddRow(facts, {k, v});
   }
   if (auto list = server_.ServerFeatures()) {
     for (const auto& [k, v] : *list) AddRow(facts, {k, v});
   }
-  AddRow(facts, {tr("Driver version"), server_.DriverVersion()});
+  AddRow(facts, {Text("JP_DRIVER_VERSION", "Driver version"), server_.DriverVersion()});
   (new QVBoxLayout(factBox))->addWidget(facts);
   layout->addWidget(factBox);
 
   if (auto names = server_.PresetNames(); names && !names->isEmpty()) {
-    auto* presetBox = new QGroupBox(tr("Server Presets"));
+    auto* presetBox = new QGroupBox(Text("JP_SERVER_PRESETS", "Server Presets"));
     presets_ = new QComboBox;
     presets_->addItems(*names);
-    auto* apply = new QPushButton(tr("Apply"));
+    auto* apply = new QPushButton(Text("JP_APPLY", "Appl&y"));
     connect(apply, &QPushButton::clicked, this, &JobPropertiesWindow::ApplyPreset);
     auto* row = new QHBoxLayout(presetBox);
     row->addWidget(presets_, 1);
@@ -271,6 +235,7 @@ void JobPropertiesWindow::ApplyPreset() {
 }
 
 void JobPropertiesWindow::StoreInto(ModuleSession& session) const {
+  // Every setting goes back, as the user left it.
   for (auto& [key, value] : session.settings) value = EditorValue(key, value);
   session.watermarks.clear();
   for (int i = 0; i < watermarks_->count() && i < 20; ++i) {

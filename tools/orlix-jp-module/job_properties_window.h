@@ -1,5 +1,7 @@
-// The full job-properties window: the job settings grouped as the queue's
-// PPD groups them (a widget per kind of option), the watermark list, and
+// The full job-properties window: the job settings in the driver's own
+// settings view over an option model of the queue's PPD (grouped as the PPD
+// groups them, constraints greyed as the user acts), the settings outside
+// the PPD as text, the watermark list, and
 // what the printer reports (trays and their paper, toner levels, server
 // facts and features, server presets).
 #pragma once
@@ -7,13 +9,21 @@
 #include <QDialog>
 #include <QMap>
 
+#include <memory>
+
 #include "module_session.h"
 #include "server_data_client.h"
+#include "settings_model.h"
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class QWidget;
+
+namespace orlix::ui {
+class JobSettingsView;
+}
 
 namespace orlixjp {
 
@@ -22,6 +32,7 @@ class JobPropertiesWindow : public QDialog {
 
  public:
   JobPropertiesWindow(ModuleSession& session, const QString& title, QWidget* parent = nullptr);
+  ~JobPropertiesWindow() override;
 
   // The edited settings and watermarks into the session (on acceptance).
   void StoreInto(ModuleSession& session) const;
@@ -35,14 +46,14 @@ class JobPropertiesWindow : public QDialog {
   QWidget* BuildSettingsPage();
   QWidget* BuildWatermarkPage();
   QWidget* BuildPrinterPage();
-  // The widget that edits `key`, made for the PPD option's kind.
-  QWidget* EditorFor(const QString& key, const QString& value, void* option);
   void SetEditorValue(const QString& key, const QString& value);
   QString EditorValue(const QString& key, const QString& fallback) const;
 
   ModuleSession& session_;
   ServerDataClient server_;
-  QMap<QString, QWidget*> editors_;  // setting key -> its widget
+  std::unique_ptr<SettingsModel> model_;  // null when the PPD cannot be read
+  orlix::ui::JobSettingsView* settings_ = nullptr;
+  QMap<QString, QLineEdit*> others_;  // settings outside the PPD -> their field
   QListWidget* watermarks_ = nullptr;
   QComboBox* presets_ = nullptr;
 };

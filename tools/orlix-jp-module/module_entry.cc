@@ -24,8 +24,12 @@ bool HaveScreen() {
          qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
+// The caller's QApplication, or one of ours when the caller runs none (kept
+// for the life of the process). Null when the caller runs a Qt application
+// without widgets: a second application object cannot be made there.
 QApplication* EnsureApplication() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+  if (QCoreApplication::instance() != nullptr) return nullptr;
   static int argc = 1;
   static char name[] = "orlixjp";
   static char* argv[] = {name, nullptr};
@@ -84,7 +88,12 @@ ORLIXJP_EXPORT int JP1_1OpenUI(void* handle, const char* title, std::int32_t, st
                  orlixjp::kScriptVariable);
     session.result = kJPResultCancelled;
   } else {
-    EnsureApplication();
+    if (EnsureApplication() == nullptr) {
+      std::fprintf(stderr, "orlixjp: the calling program runs Qt without widgets; no window can be shown\n");
+      session.result = kJPResultCancelled;
+      *result = session.result;
+      return kSDMSuccess;
+    }
     orlixjp::JobPropertiesWindow window(session, QString::fromUtf8(title != nullptr ? title : ""));
     bool accepted = window.exec() == QDialog::Accepted;
     if (accepted) window.StoreInto(session);

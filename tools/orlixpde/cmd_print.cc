@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,13 +23,13 @@
 #include <map>
 
 #include "input_file.h"
-#include "keys_option.h"
 #include "model_support.h"
 #include "panel/host/cups_host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
 #include "panel/print_path.h"
+#include "print_options.h"
 #include "terminal_panel_view.h"
 #include "ppdx/kav_ppd.h"
 #include "subcommand.h"
@@ -69,10 +70,7 @@ constexpr char kUsage[] =
     "2 usage error, unreadable input, a job note without an answer, or the queue\n"
     "or its PPD could not be reached or is not one of this driver.\n";
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "orlixpde print: %s\nTry 'orlixpde print --help'.\n", message.c_str());
-  return 2;
-}
+int UsageError(const std::string& message) { return orlixpde::PrintUsageError("print", message); }
 
 struct Arguments {
   std::string queue;
@@ -85,52 +83,38 @@ struct Arguments {
 };
 
 int ParseArguments(int argc, char** argv, Arguments& args) {
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (options_done || arg[0] != '-' || arg[1] == '\0') {
-      args.files.push_back(arg);
-      continue;
-    }
-    const std::string name = arg;
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    int keys_status = 0;
-    if (name == "--") {
-      options_done = true;
-    } else if (name == "--help" || name == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (name == "--json") {
-      args.json = true;
-    } else if (name == "-d" || name.rfind("-d", 0) == 0) {
-      const char* queue = name == "-d" ? value() : arg + 2;
-      if (queue == nullptr || *queue == '\0') return UsageError("option '-d' needs QUEUE");
-      args.queue = queue;
-    } else if (orlixpde::TakeKeysOption(argc, argv, &i, &keys_status)) {
-      if (keys_status != 0) return keys_status;
-      --i;
-    } else if (std::string error; orlixpde::TakeSettingOption(argc, argv, &i, &args.options, &error)) {
-      if (!error.empty()) return UsageError(error);
-    } else if (name == "--note") {
-      const char* text = value();
-      std::pair<std::string, std::string> note;
-      if (text == nullptr || !orlixpde::SplitSetting(text, &note)) return UsageError("option '--note' needs KEYWORD=TEXT");
-      args.notes[note.first] = note.second;
-    } else if (name == "--watermark") {
-      args.watermark = value();
-      if (args.watermark == nullptr) return UsageError("option '--watermark' needs DESCRIPTION");
-    } else if (name == "--timeout") {
-      const char* text = value();
-      char* end = nullptr;
-      const long seconds = text != nullptr ? std::strtol(text, &end, 10) : 0;
-      if (text == nullptr || *end != '\0' || seconds < 1 || seconds > 86400) {
-        return UsageError("option '--timeout' needs 1 to 86400 seconds");
-      }
-      args.timeout = static_cast<int>(seconds);
-    } else {
-      return UsageError("unknown option " + name);
-    }
-  }
+  orlixpde::PrintOptions shared;
+  const int status = orlixpde::ParsePrintOptions(
+      argc, argv, "print", kUsage, shared, [&](const std::string& name, const std::function<const char*()>& value) {
+        if (name == "-d" || name.rfind("-d", 0) == 0) {
+          const char* queue = name == "-d" ? value() : name.c_str() + 2;
+          if (queue == nullptr || *queue == '\0') return UsageError("option '-d' needs QUEUE");
+          args.queue = queue;
+        } else if (name == "--note") {
+          const char* text = value();
+          std::pair<std::string, std::string> note;
+          if (text == nullptr || !orlixpde::SplitSetting(text, &note)) {
+            return UsageError("option '--note' needs KEYWORD=TEXT");
+          }
+          args.notes[note.first] = note.second;
+        } else if (name == "--timeout") {
+          const char* text = value();
+          char* end = nullptr;
+          const long seconds = text != nullptr ? std::strtol(text, &end, 10) : 0;
+          if (text == nullptr || *end != '\0' || seconds < 1 || seconds > 86400) {
+            return UsageError("option '--timeout' needs 1 to 86400 seconds");
+          }
+          args.timeout = static_cast<int>(seconds);
+        } else {
+          return orlixpde::kOptionUnknown;
+        }
+        return orlixpde::kOptionTaken;
+      });
+  if (status >= 0) return status;
+  args.options = std::move(shared.settings);
+  args.watermark = shared.watermark;
+  args.json = shared.json;
+  args.files = std::move(shared.positional);
   if (args.queue.empty()) return UsageError("missing -d QUEUE");
   if (args.files.empty()) return UsageError("missing FILE");
   return -1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,13 +14,13 @@
 #include <vector>
 
 #include "jobticket/injection_site.h"
-#include "keys_option.h"
 #include "model_support.h"
 #include "panel/host/memory_host.h"
 #include "panel/pde_data.h"
 #include "panel/printer_address_book.h"
 #include "panel/print_path.h"
 #include "ppdx/kav_ppd.h"
+#include "print_options.h"
 #include "subcommand.h"
 #include "ticket_summary.h"
 
@@ -59,10 +60,7 @@ constexpr char kUsage[] =
     "Exit status: 0 ticket built, 1 the PPD is not valid, 2 usage error or unreadable\n"
     "input.\n";
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "orlixpde ticket: %s\nTry 'orlixpde ticket --help'.\n", message.c_str());
-  return 2;
-}
+int UsageError(const std::string& message) { return orlixpde::PrintUsageError("ticket", message); }
 
 // A print-settings value from its command-line text.
 orlix::PlistValue SettingValue(const std::string& text) {
@@ -220,67 +218,50 @@ struct Arguments {
 
 // Parses argv into `args`; answers -1 to go on, or the exit status.
 int ParseArguments(int argc, char** argv, Arguments& args) {
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (options_done || arg[0] != '-' || arg[1] == '\0') {
-      if (args.ppd != nullptr) return UsageError(std::string("more than one PPD given: ") + arg);
-      args.ppd = arg;
-      continue;
-    }
-    const std::string name = arg;
-    // The argument of an option that takes one; null when it is missing.
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    int keys_status = 0;
-    if (name == "--") {
-      options_done = true;
-    } else if (name == "--help" || name == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (name == "--json") {
-      args.json = true;
-    } else if (name == "--summary") {
-      args.summary = true;
-    } else if (name == "--bidi") {
-      args.bidi = true;
-    } else if (name == "--first-page-only") {
-      args.first_page_only = true;
-    } else if (orlixpde::TakeKeysOption(argc, argv, &i, &keys_status)) {
-      if (keys_status != 0) return keys_status;
-      --i;  // the loop steps past the option itself
-    } else if (std::string error; orlixpde::TakeSettingOption(argc, argv, &i, &args.options, &error)) {
-      if (!error.empty()) return UsageError(error);
-    } else if (name == "--setting") {
-      const char* text = value();
-      if (text == nullptr) return UsageError("option '--setting' needs KEY=VALUE");
-      std::pair<std::string, std::string> setting;
-      if (!orlixpde::SplitSetting(text, &setting)) return UsageError(std::string("expected KEY=VALUE, got ") + text);
-      args.settings.push_back(std::move(setting));
-    } else if (name == "--orientation") {
-      const char* text = value();
-      if (text == nullptr) return UsageError("option '--orientation' needs N");
-      if (std::strlen(text) != 1 || text[0] < '1' || text[0] > '4') {
-        return UsageError(std::string("orientation must be 1 to 4, got ") + text);
-      }
-      args.orientation = text[0] - '0';
-    } else if (name == "--watermark") {
-      args.watermark = value();
-      if (args.watermark == nullptr) return UsageError("option '--watermark' needs DESCRIPTION");
-    } else if (name == "--app") {
-      const char* text = value();
-      if (text == nullptr || *text == '\0' || *text == ':') return UsageError("option '--app' needs BUNDLE_ID[:VERSION]");
-      const std::string app = text;
-      const std::size_t colon = app.find(':');
-      args.app_id = app.substr(0, colon);
-      if (colon != std::string::npos) args.app_version = app.substr(colon + 1);
-    } else if (name == "--out") {
-      args.out = value();
-      if (args.out == nullptr) return UsageError("option '--out' needs FILE");
-    } else {
-      return UsageError("unknown option " + name);
-    }
-  }
-  if (args.ppd == nullptr) return UsageError("missing PPD file");
+  orlixpde::PrintOptions shared;
+  const int status = orlixpde::ParsePrintOptions(
+      argc, argv, "ticket", kUsage, shared, [&](const std::string& name, const std::function<const char*()>& value) {
+        if (name == "--summary") {
+          args.summary = true;
+        } else if (name == "--bidi") {
+          args.bidi = true;
+        } else if (name == "--first-page-only") {
+          args.first_page_only = true;
+        } else if (name == "--setting") {
+          const char* text = value();
+          if (text == nullptr) return UsageError("option '--setting' needs KEY=VALUE");
+          std::pair<std::string, std::string> setting;
+          if (!orlixpde::SplitSetting(text, &setting)) return UsageError(std::string("expected KEY=VALUE, got ") + text);
+          args.settings.push_back(std::move(setting));
+        } else if (name == "--orientation") {
+          const char* text = value();
+          if (text == nullptr) return UsageError("option '--orientation' needs N");
+          if (std::strlen(text) != 1 || text[0] < '1' || text[0] > '4') {
+            return UsageError(std::string("orientation must be 1 to 4, got ") + text);
+          }
+          args.orientation = text[0] - '0';
+        } else if (name == "--app") {
+          const char* text = value();
+          if (text == nullptr || *text == '\0' || *text == ':') return UsageError("option '--app' needs BUNDLE_ID[:VERSION]");
+          const std::string app = text;
+          const std::size_t colon = app.find(':');
+          args.app_id = app.substr(0, colon);
+          if (colon != std::string::npos) args.app_version = app.substr(colon + 1);
+        } else if (name == "--out") {
+          args.out = value();
+          if (args.out == nullptr) return UsageError("option '--out' needs FILE");
+        } else {
+          return orlixpde::kOptionUnknown;
+        }
+        return orlixpde::kOptionTaken;
+      });
+  if (status >= 0) return status;
+  if (shared.positional.size() > 1) return UsageError(std::string("more than one PPD given: ") + shared.positional[1]);
+  if (shared.positional.empty()) return UsageError("missing PPD file");
+  args.ppd = shared.positional[0];
+  args.options = std::move(shared.settings);
+  args.watermark = shared.watermark;
+  args.json = shared.json;
   if (args.json && args.summary) return UsageError("--json and --summary exclude each other");
   if (args.first_page_only && args.watermark == nullptr) return UsageError("--first-page-only needs --watermark");
   return -1;

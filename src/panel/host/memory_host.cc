@@ -46,6 +46,10 @@ bool MemoryPageFormat::SetOrientation(int orientation) {
 
 int MemoryPrinter::SendCommand(std::string_view text, std::string_view job_title) {
   commands_.push_back(SentCommand{std::string(job_title), std::string(text)});
+  if (send_status_ == kHostOk && handler_) {
+    const SentCommand sent = commands_.back();  // the handler may send again
+    handler_(sent);
+  }
   return send_status_;
 }
 

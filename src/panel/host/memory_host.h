@@ -3,6 +3,7 @@
 // printer, in order.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,8 +72,14 @@ class MemoryPrinter : public Printer {
   std::string StateMessage() const override { return state_message_; }
   std::vector<Paper> PaperList() const override { return papers_; }
   // Records the command and answers the configured status (kHostOk unless
-  // SetSendStatus chose another); a failed send is recorded too.
+  // SetSendStatus chose another); a failed send is recorded too. A sent
+  // command then goes to the command handler, when one is set.
   int SendCommand(std::string_view text, std::string_view job_title) override;
+
+  // Stands in for the queue's command processor: called with every command
+  // that was sent successfully, before SendCommand returns.
+  using CommandHandler = std::function<void(const SentCommand&)>;
+  void SetCommandHandler(CommandHandler handler) { handler_ = std::move(handler); }
 
   void SetName(std::string name) { name_ = std::move(name); }
   void SetDeviceURI(std::optional<std::string> uri) { device_uri_ = std::move(uri); }
@@ -99,6 +106,7 @@ class MemoryPrinter : public Printer {
   std::vector<Paper> papers_;
   int send_status_ = kHostOk;
   std::vector<SentCommand> commands_;
+  CommandHandler handler_;
 };
 
 class MemoryPrintSession : public PrintSession {

@@ -121,10 +121,38 @@ void PPDXJobNote::ResetToDefaultValue() {
   SetNotes(defaultNotes_.c_str());
 }
 
+namespace {
+
+// UTF-8 text in Shift-JIS; a character Shift-JIS cannot hold becomes "?"
+// (stored as it is, it would read back as other characters).
+std::string ToShiftJis(const std::string& utf8) {
+  std::string out;
+  if (orlix::ConvertBytes(utf8, kPPDEncodingUTF8, kPPDEncodingShiftJIS, &out)) return out;
+  out.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::string one;
+    out += orlix::ConvertBytes(utf8.substr(i, length), kPPDEncodingUTF8, kPPDEncodingShiftJIS, &one) ? one : "?";
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+void PPDXJobNote::SetUTF8Notes(const std::string& text) {
+  if (orlix::PopupJobNotes().japanese && orlix::IsValidUTF8(text)) {
+    SetNotes(ToShiftJis(text).c_str());
+    notesDisplay_ = text;
+    return;
+  }
+  SetNotes(text.c_str());
+}
+
 void PPDXJobNote::SetCurrentControlWithCFString(const std::string& text) {
-  notesDisplay_ = text;
-  cache_.reset();
-  notes_ = text;  // the system encoding is UTF-8
+  // The inverse of CopyCurrentControlValueString (CopyNotes): UTF-8 in.
+  SetUTF8Notes(text);
 }
 
 std::optional<std::string> PPDXJobNote::CopyPresetValueString() {

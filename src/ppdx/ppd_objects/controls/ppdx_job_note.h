@@ -63,7 +63,10 @@ class PPDXJobNote : public PPDXControl {
 
   const char* GetNotes() const { return notes_ ? notes_->c_str() : nullptr; }
   void SetNotes(const char* text);
-  void SetUTF8Notes(const std::string& text) { SetNotes(text.c_str()); }
+  // Sets the text from UTF-8 (what the panel and its widgets hand over). A
+  // Japanese queue keeps its notes in Shift-JIS, as its PPD gives them and
+  // as CopyNotes reads them; a character Shift-JIS cannot hold becomes "?".
+  void SetUTF8Notes(const std::string& text);
   // The text as a display string (UTF-8); "" without text.
   std::string CopyNotes() const;
   void SetDefaultNotes(const char* text) { defaultNotes_ = text ? text : ""; }

@@ -1,0 +1,221 @@
+// The driver's JP module (liborlixjp.so, opened as the panel opens it) shows
+// its job-properties window with the driver's own settings view over the
+// queue's PPD: a person changes settings through the widgets and the module
+// hands the edited settings back into the shared block.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "serverdata/jp_conversation.h"
+#include "serverdata/jp_module_loader.h"
+#include "serverdata/jp_panel_link.h"
+#include "serverdata/shared_memory_list.h"
+#include "ui_test_support.h"
+
+using orlix::SetSharedField;
+
+namespace {
+
+// Runs `steps` on the module's window once it is up (inside its modal run).
+// The window is found by name; a failure in `steps` is reported after the
+// run (QtTest's checks return from the lambda only).
+void WhenWindowOpens(std::function<void(QWidget*)> steps) {
+  QTimer::singleShot(0, [steps] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (window && window->objectName() == "jobPropertiesWindow") {
+      steps(window);
+      return;
+    }
+    WhenWindowOpens(steps);  // not up yet
+  });
+}
+
+// A widget of the module's settings view by the keyword it edits. The
+// module carries its own copy of the widget classes, so they are found by
+// name, not by class.
+template <typename T>
+T* SettingWidget(QWidget* window, const char* keyword) {
+  QWidget* view = window->findChild<QWidget*>("jobSettingsView");
+  return view ? view->findChild<T*>(keyword) : nullptr;
+}
+
+}  // namespace
+
+class JPModuleWindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<SharedMemoryList> block_;
+  orlix::JPPanelLink link_;
+  int entries_ = 0;
+
+  void Setting(const char* key, const char* value) {
+    SetSharedField(block_->keys[entries_], kSharedKeyBytes, key);
+    SetSharedField(block_->values[entries_], kSharedValueBytes, value);
+    ++entries_;
+    SetSharedField(block_->count, sizeof block_->count, std::to_string(entries_));
+  }
+  QString Value(const char* key) const {
+    for (int i = 0; i < entries_; ++i)
+      if (QString(block_->keys[i]) == key) return QString::fromUtf8(block_->values[i]);
+    return "(missing)";
+  }
+
+ private slots:
+  void init() {
+    orlix::SetJPModulePath(ORLIX_JP_MODULE);
+    orlix::ResetSharedMemoryExchange();
+    qunsetenv("ORLIX_JP_SCRIPT");
+    block_ = orlix::NewSharedMemoryList();
+    entries_ = 0;
+    link_ = orlix::JPPanelLink{};
+    link_.block = block_.get();
+    // What the panel hands over for the sample queue: PPD options (keys
+    // without "*") and settings outside the PPD.
+    Setting("MediaType", "Transparency");
+    Setting("VXDuplex", "None");
+    Setting("VXCollate", "True");
+    Setting("VX_COPIES", "1");
+    // A choice the PPD does not list (the print server's own): the model
+    // cannot hold it, and the user never touches it.
+    Setting("VXPunch", "ServerPunch");
+    SetSharedField(block_->bidi, sizeof block_->bidi, "0");
+    SetSharedField(block_->ppdLocation, sizeof block_->ppdLocation, ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
+  }
+  void cleanup() {
+    UnloadJPModule();
+    orlix::SetJPModulePath("");
+    orlix::ResetSharedMemoryExchange();
+  }
+
+  void changesThroughTheWidgetsComeBack() {
+    bool ran = false;
+    QStringList problems;
+    WhenWindowOpens([&](QWidget* window) {
+      ran = true;
+      auto* tabs = window->findChild<QTabWidget*>();
+      if (!window->findChild<QWidget*>("jobSettingsView") || !tabs) {
+        problems << "no settings view";
+        window->close();
+        return;
+      }
+      if (tabs->tabText(0) != "&Job Settings") problems << "tab text " + tabs->tabText(0);
+      // Keyboard markers, before any popup list took the focus.
+      window->activateWindow();
+      if (QTest::qWaitForWindowActive(window)) problems << orlix::uitest::CheckMnemonics(window);
+      else problems << "the window does not become active";
+      tabs->setCurrentIndex(0);
+      // Only what the panel handed over is shown.
+      if (SettingWidget<QWidget>(window, "*VXStaple")) problems << "VXStaple was not handed over but is shown";
+      auto* media = SettingWidget<QComboBox>(window, "*MediaType");
+      auto* duplex = SettingWidget<QComboBox>(window, "*VXDuplex");
+      auto* collate = SettingWidget<QCheckBox>(window, "*VXCollate");
+      auto* copies = window->findChild<QLineEdit*>("VX_COPIES");
+      if (!media || !duplex || !collate || !copies) {
+        problems << "a widget is missing";
+        window->close();
+        return;
+      }
+      // Transparencies cannot be printed two-sided: the two-sided choices
+      // are greyed until the paper changes.
+      auto* items = qobject_cast<QStandardItemModel*>(duplex->model());
+      if (items->item(1)->isEnabled()) problems << "Long-Edge Binding enabled on transparencies";
+      orlix::uitest::ChooseComboItem(media, 0);  // Plain
+      if (!items->item(1)->isEnabled()) problems << "Long-Edge Binding still greyed on plain paper";
+      orlix::uitest::ChooseComboItem(duplex, 1);  // Long-Edge Binding
+      QTest::mouseClick(collate, Qt::LeftButton, {}, QPoint(8, collate->height() / 2));  // on the box
+      copies->selectAll();
+      QTest::keyClicks(copies, "3");
+      orlix::uitest::Screenshot(window, "jp-module-window");
+      QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    });
+    orlix::ScopedJPPanelLink installed(link_);
+    QCOMPARE(mainJP(), 0);
+    QVERIFY(ran);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QCOMPARE(QString(block_->result), QString("0"));
+    QCOMPARE(Value("MediaType"), QString("Plain"));
+    QCOMPARE(Value("VXDuplex"), QString("DuplexNoTumble"));
+    QCOMPARE(Value("VXCollate"), QString("False"));
+    QCOMPARE(Value("VX_COPIES"), QString("3"));
+    QCOMPARE(Value("VXPunch"), QString("ServerPunch"));  // handed back to the letter
+  }
+
+  void cancelHandsNothingBack() {
+    bool changed = false;
+    WhenWindowOpens([&](QWidget* window) {
+      if (auto* media = SettingWidget<QComboBox>(window, "*MediaType")) {
+        orlix::uitest::ChooseComboItem(media, 0);
+        changed = media->currentIndex() == 0;
+      }
+      QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    });
+    orlix::ScopedJPPanelLink installed(link_);
+    QCOMPARE(mainJP(), 0);
+    QVERIFY(changed);
+    QCOMPARE(QString(block_->result), QString("1"));
+    QCOMPARE(Value("MediaType"), QString("Transparency"));
+  }
+
+  void japaneseQueue() {
+    // A Shift-JIS PPD: its texts show as Japanese and a Japanese note comes
+    // back as the same UTF-8 the panel handed over.
+    block_ = orlix::NewSharedMemoryList();
+    link_.block = block_.get();
+    entries_ = 0;
+    Setting("MediaType", "Plain");
+    Setting("Notes1", "受付に届ける");
+    SetSharedField(block_->bidi, sizeof block_->bidi, "0");
+    SetSharedField(block_->ppdLocation, sizeof block_->ppdLocation, ORLIX_FIXTURES_DIR "/ui/japanese.ppd");
+    QString shownItem, shownNote;
+    WhenWindowOpens([&](QWidget* window) {
+      if (auto* media = SettingWidget<QComboBox>(window, "*MediaType")) shownItem = media->itemText(1);
+      if (auto* note = SettingWidget<QLineEdit>(window, "*Notes1")) {
+        shownNote = note->text();
+        note->selectAll();
+        QTest::keyClick(note, Qt::Key_Delete);
+        orlix::uitest::CommitText(note, "三階の会議室");
+      }
+      QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    });
+    orlix::ScopedJPPanelLink installed(link_);
+    QCOMPARE(mainJP(), 0);
+    QCOMPARE(shownItem, QString("OHPフィルム"));
+    QCOMPARE(shownNote, QString("受付に届ける"));
+    QCOMPARE(Value("Notes1"), QString("三階の会議室"));
+  }
+
+  void lockedAndHiddenKeysFromTheAdministrator() {
+    link_.overrideDocument = [] {
+      return std::optional<std::string>(
+          "<Category name=\"UI-Modification\">\n<Lock>\n<KAVPPD key=\"VXCollate\" value=\"True\"/>\n</Lock>\n"
+          "<Show>\n<KAVPPD key=\"MediaType\" value=\"False\"/>\n</Show>\n</Category>\n");
+    };
+    bool ran = false;
+    bool mediaShown = true, collateEnabled = true, duplexShown = false;
+    WhenWindowOpens([&](QWidget* window) {
+      ran = true;
+      mediaShown = SettingWidget<QWidget>(window, "*MediaType") != nullptr;
+      duplexShown = SettingWidget<QWidget>(window, "*VXDuplex") != nullptr;
+      if (QWidget* collate = SettingWidget<QWidget>(window, "*VXCollate")) collateEnabled = collate->isEnabled();
+      QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    });
+    orlix::ScopedJPPanelLink installed(link_);
+    mainJP();
+    QVERIFY(ran);
+    QVERIFY(!mediaShown);
+    QVERIFY(duplexShown);
+    QVERIFY(!collateEnabled);
+    QCOMPARE(QString(block_->result), QString("0"));
+    QCOMPARE(Value("MediaType"), QString("Transparency"));  // hidden, handed back unchanged
+  }
+};
+
+QTEST_MAIN(JPModuleWindowTest)
+#include "jp_module_window_test.moc"
