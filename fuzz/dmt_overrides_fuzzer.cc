@@ -29,9 +29,26 @@ std::wstring Document(std::string_view bytes) {
   return widened;
 }
 
+// The diagnostics without the masks that stand for secret values ("(8
+// characters)"): a secret may be part of a mask's own words.
+std::string WithoutMasks(const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+    std::size_t digits = open + 1;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == open + 1 || text.compare(digits, 12, " characters)") != 0) continue;
+    out += text.substr(at, open - at) + '\x01';
+    at = digits + 12;
+    open = at - 1;
+  }
+  return out + text.substr(at);
+}
+
 // A secret value that is long, plain and found nowhere else in the document
 // must not show up in what the readers wrote.
-void CheckSecretsMasked(const std::wstring& document, const std::string& diagnostics) {
+void CheckSecretsMasked(const std::wstring& document, const std::string& written) {
+  const std::string diagnostics = WithoutMasks(written);
   std::vector<orlix::TextSpan> secrets = orlix::FindSecretValues(document);
   std::wstring outside;
   std::size_t at = 0;

@@ -508,6 +508,50 @@ TEST_F(ModelPersistenceTest, SavingAModelBeyondTheIdRangesFails) {
 // Damaged bytes of a real saved model: the unflattening or the rebuild must
 // refuse them, or the rebuilt model must be usable; nothing may crash or
 // read out of bounds (this runs under the sanitizers in CI).
+// A PPD may repeat a choice (a vendor file with a second copy of an option
+// pasted into it). Whichever of the repeated items the user chose stays the
+// chosen one through save, rebuild and restore, and a single-choice popup
+// never ends up with both selected.
+TEST_F(ModelPersistenceTest, ARepeatedChoiceKeepsTheChosenItem) {
+  for (const char* pick : {"PickOne", "PickMany"}) {
+    const std::string text = orlix::testing::WithHeader(
+        "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n" + kStructure +
+        "*%KAVFlags *PageSize: Dynamic\n*%KAVGroup *PageSize: R\n*OpenUI *PageSize/Page Size: " + pick +
+        "\n*DefaultPageSize: Letter\n*PageSize Letter/US Letter: \"l1\"\n*PageSize A4/A4: \"a4\"\n"
+        "*PageSize Letter/US Letter: \"l2\"\n*CloseUI: *PageSize\n");
+    auto selection = [](KAVPPD& model) {
+      std::string flags;
+      for (const auto& item : model.GetControls()->FindPopup("*PageSize")->Items())
+        flags += item->selected ? '1' : '0';
+      return flags;
+    };
+    std::unique_ptr<KAVPPD> parsed = Parse(text);
+    ASSERT_TRUE(parsed->IsValidPPD()) << pick;
+    ASSERT_EQ(parsed->GetControls()->FindPopup("*PageSize")->ItemCount(), 3u) << pick;
+    EXPECT_EQ(selection(*parsed), "100") << pick << ": the default is the first item with its keyword";
+
+    for (auto [index, expected] : {std::pair{1, "100"}, {2, "010"}, {3, "001"}}) {
+      SCOPED_TRACE(std::string(pick) + " item " + std::to_string(index));
+      parsed->GetControls()->FindPopup("*PageSize")->SetValue(index);
+      ASSERT_EQ(selection(*parsed), expected);
+      Settings saved;
+      ASSERT_TRUE(parsed->Save(saved));
+      Settings read = Flattened(saved);
+      std::unique_ptr<KAVPPD> rebuilt = Rebuild(read);
+      ASSERT_TRUE(rebuilt->IsValidPPD());
+      EXPECT_EQ(selection(*rebuilt), expected);
+      EXPECT_EQ(Describe(*rebuilt), Describe(*parsed));
+      Settings again;
+      ASSERT_TRUE(rebuilt->Save(again));
+      EXPECT_EQ(again.Collection()->Items(), saved.Collection()->Items());
+
+      std::unique_ptr<KAVPPD> fresh = Parse(text);
+      EXPECT_TRUE(fresh->Restore(read));
+      EXPECT_EQ(selection(*fresh), expected);
+    }
+  }
+}
+
 class DamagedModelTest : public ModelPersistenceTest {
  protected:
   void SetUp() override {

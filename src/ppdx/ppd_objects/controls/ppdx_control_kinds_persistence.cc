@@ -56,7 +56,7 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, int id, UIConstraints* st
     if (popupItem->selected) lastSelected = popupItem.get();
     items_.push_back(std::move(popupItem));
   }
-  if (lastSelected) SetKeywordSelect(lastSelected->keywordCString(), true);
+  if (lastSelected) SelectItem(lastSelected);
 }
 
 bool PPDXPopupControl::Save(Settings& settings, int id) const {
@@ -95,7 +95,7 @@ bool PPDXPopupControl::Restore(Settings& settings, int id) {
     items_[index]->selected = selection[index];
     if (selection[index]) lastSelected = items_[index].get();
   }
-  if (lastSelected) SetKeywordSelect(lastSelected->keywordCString(), true);
+  if (lastSelected) SelectItem(lastSelected);
   return true;
 }
 

@@ -107,9 +107,11 @@ void PPDXPopupControl::SetValue(int index) {
 
 bool PPDXPopupControl::SetKeywordSelect(const char* option, bool select) {
   if (!option || items_.empty()) return false;
+  // Only the first item with the keyword is chosen, as FindItem finds it: a
+  // PPD may repeat a choice, and a single-choice popup never holds two.
   bool found = false;
   for (const auto& item : items_) {
-    if (item->keyword() == option) {
+    if (!found && item->keyword() == option) {
       item->selected = select;
       current_ = item.get();
       found = true;
@@ -120,6 +122,14 @@ bool PPDXPopupControl::SetKeywordSelect(const char* option, bool select) {
   }
   UpdateKVCache(Keyword(), option);
   return found;
+}
+
+void PPDXPopupControl::SelectItem(_PopupItem* item) {
+  if (!multiple_)
+    for (const auto& other : items_) other->selected = false;
+  item->selected = true;
+  current_ = item;
+  UpdateKVCache(Keyword(), item->keywordCString());
 }
 
 bool PPDXPopupControl::IsKeywordSelected(const char* option) const {

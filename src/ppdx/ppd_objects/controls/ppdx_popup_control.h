@@ -99,6 +99,9 @@ class PPDXPopupControl : public PPDXControl {
  private:
   _PopupItem* FindItem(const char* option) const;
   bool IsServerColourOption() const;
+  // Makes `item` (one of items_) the current choice. Selecting by position,
+  // not by keyword, keeps a saved choice among repeated keywords.
+  void SelectItem(_PopupItem* item);
 
   bool multiple_;
   bool installable_;
