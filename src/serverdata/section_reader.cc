@@ -27,13 +27,21 @@ void WriteInflateError(int code, const char* message) {
   WriteDiagnostic(line);
 }
 
-// Six-bit value of each Base64 symbol (standard alphabet), -1 for others.
-constexpr std::array<std::int8_t, 256> kBase64Values = [] {
-  std::array<std::int8_t, 256> values{};
-  values.fill(-1);
+// For each position in a group of four Base64 symbols (standard alphabet),
+// the symbol's six bits already shifted to their place in the 24-bit group,
+// so a group is four lookups joined with OR. A byte that is no symbol maps
+// to kNotSymbol, a bit no symbol sets.
+constexpr std::uint32_t kNotSymbol = 1u << 31;
+constexpr std::array<std::array<std::uint32_t, 256>, 4> kBase64Bits = [] {
+  std::array<std::array<std::uint32_t, 256>, 4> bits{};
   const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
-  return values;
+  for (int position = 0; position < 4; ++position) {
+    bits[position].fill(kNotSymbol);
+    for (std::uint32_t i = 0; i < 64; ++i) {
+      bits[position][static_cast<unsigned char>(alphabet[i])] = i << (18 - 6 * position);
+    }
+  }
+  return bits;
 }();
 
 
@@ -208,34 +216,32 @@ bool AppendChunkValue(std::string_view value, std::string& out) {
   if (expected > kMaxDecodedChunkBytes) return false;
   if (expected == 0) return symbols == 0;
 
-  // Every symbol gives six bits (a table value below 0 marks a byte that is
-  // no symbol): four give three bytes; of an incomplete last group two give
-  // one byte and three give two (the bits of an incomplete byte drop).
+  // Every symbol gives six bits: four give three bytes; of an incomplete
+  // last group two give one byte and three give two (the bits of an
+  // incomplete byte drop).
   std::size_t at = out.size();
   out.resize(at + expected);
   unsigned char* p = reinterpret_cast<unsigned char*>(out.data() + at);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(value.data());
-  auto six = [&](std::size_t i) -> std::int32_t { return kBase64Values[in[i]]; };
+  auto bits = [&](std::size_t i, int position) { return kBase64Bits[position][in[i]]; };
   std::size_t i = 0;
   bool symbols_only = true;
   for (; i + 4 <= symbols; i += 4) {
-    std::int32_t a = six(i), b = six(i + 1), c = six(i + 2), d = six(i + 3);
-    if ((a | b | c | d) < 0) {
+    std::uint32_t group = bits(i, 0) | bits(i + 1, 1) | bits(i + 2, 2) | bits(i + 3, 3);
+    if (group & kNotSymbol) {
       symbols_only = false;
       break;
     }
-    std::uint32_t group = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
     *p++ = static_cast<unsigned char>(group >> 16);
     *p++ = static_cast<unsigned char>(group >> 8);
     *p++ = static_cast<unsigned char>(group);
   }
   if (symbols_only && i < symbols) {
     bool three = symbols - i == 3;
-    std::int32_t a = six(i), b = six(i + 1), c = three ? six(i + 2) : 0;
-    if ((a | b | c) < 0) {
+    std::uint32_t group = bits(i, 0) | bits(i + 1, 1) | (three ? bits(i + 2, 2) : 0);
+    if (group & kNotSymbol) {
       symbols_only = false;
     } else {
-      std::uint32_t group = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6));
       *p++ = static_cast<unsigned char>(group >> 16);
       if (three) *p++ = static_cast<unsigned char>(group >> 8);
     }

@@ -180,6 +180,27 @@ TEST(SectionText, ChunkValuesDecodeAsLibcupsDecodesThem) {
   }
 }
 
+// A byte outside the Base64 alphabet is refused wherever it stands: in
+// each place of a full group of four and of an incomplete last group.
+TEST(SectionText, ChunkValuesWithAByteOutsideTheAlphabetAreRefused) {
+  const std::string good = "QUJDREVG";  // "ABCDEF"
+  for (char bad : {'!', '-', '_', '.', '=', '\0', '\x80', '\xff'}) {
+    for (const std::string& base : {good, good + "QQ", good + "QUI"}) {  // full, 2 and 3 in the last group
+      for (std::size_t at = 0; at < base.size(); ++at) {
+        if (bad == '=' && at + 1 == base.size()) continue;  // padding there, which may be right
+        std::string value = base;
+        value[at] = bad;
+        std::string out;
+        EXPECT_FALSE(orlix::DecodeChunkValue(value, out))
+            << "byte " << static_cast<int>(static_cast<unsigned char>(bad)) << " at " << at << " of " << base;
+      }
+    }
+  }
+  std::string out;
+  ASSERT_TRUE(orlix::DecodeChunkValue(good + "QUI", out));
+  EXPECT_EQ(out, "ABCDEFAB");
+}
+
 TEST(SectionText, QuotedValuesAndTrailingBlanksReadTheSame) {
   EXPECT_EQ(stringReadData("K0000: \"eNrLSM3JyQcABiwCFQ==\"\nK0001: \"\"\n", "K", nullptr), "hello");
   EXPECT_EQ(stringReadData("K0000: eNrLSM3JyQcABiwCFQ== \t\r\nK0001: \r\n", "K", nullptr), "hello");
