@@ -53,6 +53,14 @@ bool InInstallableOptions(PPDXControl* c) {
   return parent && parent->Keyword() && std::strcmp(parent->Keyword(), "VXPPInstallableOptions") == 0;
 }
 
+// The control a special job note mirrors: the one of the same keyword that
+// is not itself a job note.
+PPDXControl* ControlBesideNote(PPDXControls* controls, const char* keyword) {
+  for (PPDXControl* c : controls->All())
+    if (c->Type() != kCntlJobNote && c->Keyword() && std::strcmp(c->Keyword(), keyword) == 0) return c;
+  return nullptr;
+}
+
 // The shown controls in model order (the iteration cursor stays untouched).
 std::vector<PPDXControl*> ShownControls(PPDXControls* controls) {
   std::vector<PPDXControl*> out;
@@ -267,12 +275,7 @@ void UI_Panel::ResetControlsToDefault() {
   for (const char* keyword : kSpecialNoteKeywords) {
     PPDXJobNote* note = controls->FindJobNote(keyword, true);
     if (!note) continue;
-    PPDXControl* control = nullptr;
-    for (PPDXControl* c : controls->All())
-      if (c->Type() != kCntlJobNote && c->Keyword() && std::strcmp(c->Keyword(), keyword) == 0) {
-        control = c;
-        break;
-      }
+    PPDXControl* control = ControlBesideNote(controls, keyword);
     if (!control) break;
     control->ResetToDefaultValue();
     note->SetUTF8Notes(control->CopyCurrentControlValueString().value_or(""));
@@ -300,12 +303,7 @@ void UI_Panel::makeJobNotesForSpecialControls() {
   if (!controls || !data_->isBIDIEnabled()) return;
   for (const char* keyword : {"*VXOutProfile", "*VXSimulation", "*VXRGBOverride", "*VXControlBar", "*VXSpotPriority",
                               "*VXGrayOverride"}) {
-    PPDXControl* control = nullptr;
-    for (PPDXControl* c : controls->All())
-      if (c->Type() != kCntlJobNote && c->Keyword() && std::strcmp(c->Keyword(), keyword) == 0) {
-        control = c;
-        break;
-      }
+    PPDXControl* control = ControlBesideNote(controls, keyword);
     if (!control) break;
     if (control->Type() == kCntlBoolean) continue;
     auto value = control->CopyCurrentControlValueString();
