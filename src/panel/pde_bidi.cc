@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-#include <uuid/uuid.h>
 
 #include <cctype>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "panel/string_tables.h"
 #include "panel/ui_panel.h"
 #include "ppdx/kav_ppd.h"
+#include "serverdata/command_job_seam.h"
 #include "serverdata/ppd_msg_hdlr.h"
 #include "util/log.h"
 #include "util/queue_folders.h"
@@ -42,14 +42,6 @@ bool FileExists(const std::string& path) { return !path.empty() && ::access(path
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string NewUUIDText() {
-  uuid_t id;
-  uuid_generate(id);
-  char text[37];
-  uuid_unparse_upper(id, text);
-  return text;
 }
 
 int HexValue(char c) {
@@ -290,7 +282,7 @@ void OrlixFeaturesPDE::launchFullProperties() {
   // data for this opening; the window opens once it answered.
   bool waitForData = false;
   if (data_->isBIDIEnabled()) {
-    random_bidi_id_ = NewUUIDText();
+    random_bidi_id_ = orlix::NewUUIDString();
     if (!serverDataAddress().empty()) {
       switch (RequestServerData()) {
         case ServerDataAnswer::kData:
