@@ -146,19 +146,20 @@ std::unique_ptr<PPDXErrorObj> KAVPPD::ParseDMTInjection(const char* line) {
 
 std::unique_ptr<PPDXErrorObj> KAVPPD::ParsePSKeywords(PPDStream& stream, const char* keyword) {
   if (keyword == nullptr) return nullptr;
+  const std::string_view name(keyword);
   char value[kLineSizeLimit];
   auto rest_of_line = [&]() -> const char* {
     return NextToken(stream, value, kEndofLineDelimiters, true) && value[0] != '\0' ? value
                                                                                     : nullptr;
   };
 
-  if (!std::strcmp(keyword, "*%VXFileVersion")) {
+  if (name == "*%VXFileVersion") {
     if (const char* text = rest_of_line()) vx_file_version_ = text;
-  } else if (!std::strcmp(keyword, "*%VXVersion")) {
+  } else if (name == "*%VXVersion") {
     if (const char* text = rest_of_line()) SetVXVersion(text);
-  } else if (!std::strcmp(keyword, "*%VXVersionMac")) {
+  } else if (name == "*%VXVersionMac") {
     if (const char* text = rest_of_line()) SetVXVersionMac(text);
-  } else if (!std::strcmp(keyword, "*OpenGroup")) {
+  } else if (name == "*OpenGroup") {
     if (NextToken(stream, value, kOptionKeywordDelimiters, true) &&
         !std::strcmp(value, "InstallableOptions")) {
       inside_installable_options_ = true;
@@ -170,7 +171,7 @@ std::unique_ptr<PPDXErrorObj> KAVPPD::ParsePSKeywords(PPDStream& stream, const c
       }
     }
     if (tree_) tree_->SetInsideInstallableOptions(inside_installable_options_);
-  } else if (!std::strcmp(keyword, "*CloseGroup")) {
+  } else if (name == "*CloseGroup") {
     if (NextToken(stream, value, kOptionKeywordDelimiters, true) &&
         !std::strcmp(value, "InstallableOptions")) {
       inside_installable_options_ = false;

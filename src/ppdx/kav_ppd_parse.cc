@@ -54,6 +54,7 @@ void KAVPPD::Parse() {
       }
     }
 
+    const bool stops_at_annotation_end = orlix::HostStopsAtAnnotationEnd();
     char line[kLineSizeLimit];
     while (!pending && file.GetLine(line)) {
       std::unique_ptr<PPDXErrorObj> error = DispatchLine(line);
@@ -62,7 +63,7 @@ void KAVPPD::Parse() {
         stop = error->IsFatal() || AllErrorsFatal();
         if (errors) errors->Add(std::move(error));
       }
-      if (std::strstr(line, kAnnotationEnd) != nullptr && orlix::HostStopsAtAnnotationEnd()) {
+      if (stops_at_annotation_end && std::strstr(line, kAnnotationEnd) != nullptr) {
         stop = true;
       }
       // A handler that met GetLine's false result has met the end of the

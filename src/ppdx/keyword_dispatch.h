@@ -25,8 +25,8 @@ struct KeywordLine {
 using KeywordHandler = std::unique_ptr<PPDXErrorObj> (*)(KAVPPD& ppd, KeywordLine& line);
 
 struct KeywordRoute {
-  const char* keyword;     // compared exactly
-  KeywordHandler handler;  // null: known keyword whose reader does not exist yet; ignored
+  std::string_view keyword;  // compared exactly
+  KeywordHandler handler;    // null: known keyword whose reader does not exist yet; ignored
 };
 
 // True when the main keyword names a server-data entry that is not parsed

@@ -38,18 +38,19 @@ class PPDStream {
     status_ = kGood;
     return true;
   }
-  // Copies bytes to `out` up to `max`, the end, or the first byte marked in
-  // `stop` (256 entries), which stays unread; the same as storing what
-  // GetChar gives byte by byte. Returns the count.
-  std::size_t TakeRun(char* out, std::size_t max, const bool* stop) {
+  // Advances over bytes up to `max`, the end, or the first byte marked in
+  // `stop` (256 entries), which stays unread. Returns the count.
+  std::size_t SkipRun(std::size_t max, const bool* stop) {
     const char* p = cursor_;
     const char* limit = end_ - p > static_cast<std::ptrdiff_t>(max) ? p + max : end_;
-    while (p < limit && !stop[static_cast<unsigned char>(*p)]) *out++ = *p++;
+    while (p < limit && !stop[static_cast<unsigned char>(*p)]) ++p;
     std::size_t count = static_cast<std::size_t>(p - cursor_);
     if (count > 0) status_ = kGood;
     cursor_ = p;
     return count;
   }
+  // The next unread byte's address (the end when all are read).
+  const char* Cursor() const { return cursor_; }
   // The next byte as a signed char widened to int, or -1 at the end.
   int PeekChar() const {
     if (cursor_ >= end_) return -1;

@@ -51,6 +51,7 @@ void PPDX::SetVXVersionMac(const char* text) {
 
 std::unique_ptr<PPDXErrorObj> PPDX::ParsePSKeywords(PPDStream& stream, const char* keyword) {
   if (keyword == nullptr) return nullptr;
+  const std::string_view name(keyword);
   char value[kLineSizeLimit] = "";
   auto quoted = [&](CString& target) {
     if (GetQuotedString(stream, value, kLineSizeLimit) > 0 && value[0] != '\0') target = value;
@@ -59,31 +60,31 @@ std::unique_ptr<PPDXErrorObj> PPDX::ParsePSKeywords(PPDStream& stream, const cha
     return NextToken(stream, value, kEndofLineDelimiters, true) && value[0] != '\0';
   };
 
-  if (!std::strcmp(keyword, "*PCFileName")) {
+  if (name == "*PCFileName") {
     quoted(pc_file_name_);
-  } else if (!std::strcmp(keyword, "*FormatVersion")) {
+  } else if (name == "*FormatVersion") {
     quoted(format_version_);
-  } else if (!std::strcmp(keyword, "*FileVersion")) {
+  } else if (name == "*FileVersion") {
     quoted(file_version_);
-  } else if (!std::strcmp(keyword, "*ModelName")) {
+  } else if (name == "*ModelName") {
     quoted(model_name_);
-  } else if (!std::strcmp(keyword, "*APDialogExtension")) {
+  } else if (name == "*APDialogExtension") {
     quoted(dialog_extension_);
-  } else if (!std::strcmp(keyword, "*LanguageVersion")) {
+  } else if (name == "*LanguageVersion") {
     if (rest_of_line()) {
       language_version_ = value;
       if (!language_encoding_.IsNull()) LanguageChanged();
     }
-  } else if (!std::strcmp(keyword, "*LanguageEncoding")) {
+  } else if (name == "*LanguageEncoding") {
     if (rest_of_line()) {
       language_encoding_ = value;
       if (!language_version_.IsNull()) LanguageChanged();
     }
-  } else if (!std::strcmp(keyword, "*%VXVersion")) {
+  } else if (name == "*%VXVersion") {
     CString text;
     quoted(text);
     if (!text.IsNull()) SetVXVersion(text.Get());
-  } else if (!std::strcmp(keyword, "*%VXVersionMac")) {
+  } else if (name == "*%VXVersionMac") {
     CString text;
     quoted(text);
     if (!text.IsNull()) SetVXVersionMac(text.Get());

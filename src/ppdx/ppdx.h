@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ppdx/ppd_file.h"
@@ -83,6 +84,10 @@ class PPDX {
   // bytes. True when the token as read is non-empty; with `strip` the blanks
   // around it are then removed.
   static bool NextToken(PPDStream& stream, char* buffer, const char* delimiters, bool strip);
+  // The same token as a view of the stream's bytes (valid while they are),
+  // as the stored token reads: up to a NUL byte, stripped with `strip`.
+  static bool NextTokenView(PPDStream& stream, std::string_view* token, const char* delimiters,
+                            bool strip);
   // GetQuotedString: the value between double quotes, terminated. A value
   // left open at the end of the line goes on in the following lines of the
   // published file stream. Returns 0 for an empty or missing value,

@@ -1,4 +1,5 @@
 // PPDX token readers: tokens, quoted values, PostScript invocation values.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -11,8 +12,8 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The delimiter set as tables, since the tokenizer looks at every byte of
-// every line: `delimiter` holds the set, `stop` also LF and CR (the bytes
-// that need more than being stored).
+// every line: `delimiter` holds the set, `stop` also LF, CR and NUL (the
+// bytes that need more than being passed over).
 struct TokenTables {
   std::array<bool, 256> delimiter{};
   std::array<bool, 256> stop{};
@@ -22,7 +23,7 @@ constexpr TokenTables MakeTables(const char* set) {
   TokenTables tables;
   for (const char* d = set; *d != '\0'; ++d) tables.delimiter[static_cast<unsigned char>(*d)] = true;
   tables.stop = tables.delimiter;
-  tables.stop['\n'] = tables.stop['\r'] = true;
+  tables.stop['\n'] = tables.stop['\r'] = tables.stop['\0'] = true;
   return tables;
 }
 
@@ -72,32 +73,52 @@ bool SkipToQuote(PPDStream& stream) {
 
 }  // namespace
 
-bool PPDX::NextToken(PPDStream& stream, char* buffer, const char* delimiters, bool strip) {
-  if (buffer == nullptr) return false;
+bool PPDX::NextTokenView(PPDStream& stream, std::string_view* token, const char* delimiters,
+                         bool strip) {
+  if (token == nullptr) return false;
   const TokenTables& tables = TablesFor(delimiters);
   const std::array<bool, 256>& is_delimiter = tables.delimiter;
+  // Every byte the token keeps is one the stream passes over, in order, so
+  // the token is a view of the stream's bytes from where it starts.
+  const char* start = stream.Cursor();
   std::size_t n = 0;
+  std::size_t nul = kMaxTokenBytes;  // where the first NUL byte is kept, if any
   while (n < kMaxTokenBytes) {
-    // Bytes that are simply stored go in one run.
-    n += stream.TakeRun(buffer + n, kMaxTokenBytes - n, tables.stop.data());
+    n += stream.SkipRun(kMaxTokenBytes - n, tables.stop.data());
     if (n == kMaxTokenBytes) break;
     char c;
     if (!stream.GetChar(c)) break;
     if (is_delimiter[static_cast<unsigned char>(c)]) break;
     if (c == '\n') {
-      if (n > 0 && buffer[n - 1] == '\r') --n;  // CR LF ends like LF
+      if (n > 0 && start[n - 1] == '\r') --n;  // CR LF ends like LF
       break;
     }
     if (c == '\r' && stream.PeekChar() != '\n') break;
-    buffer[n++] = c;
+    if (c == '\0' && nul == kMaxTokenBytes) nul = n;
+    ++n;  // c is start[n]; a CR before LF stays
   }
-  buffer[n] = '\0';
-  if (n == 0) return false;
+  if (n == 0) {
+    *token = {};
+    return false;
+  }
+  // Readers of the token see it as a C string: it ends at a NUL byte.
+  const char* first = start;
+  const char* last = start + std::min(n, nul);
   if (strip) {
-    StripLeadingWhiteSpace(buffer);
-    StripTrailingWhiteSpace(buffer);
+    while (first < last && IsBlank(*first)) ++first;
+    while (last > first && IsBlank(last[-1])) --last;
   }
+  *token = std::string_view(first, static_cast<std::size_t>(last - first));
   return true;
+}
+
+bool PPDX::NextToken(PPDStream& stream, char* buffer, const char* delimiters, bool strip) {
+  if (buffer == nullptr) return false;
+  std::string_view token;
+  bool found = NextTokenView(stream, &token, delimiters, strip);
+  std::memcpy(buffer, token.data(), token.size());
+  buffer[token.size()] = '\0';
+  return found;
 }
 
 // Counts returned: a value closed on its own line gives its length plus one;

@@ -21,26 +21,36 @@ bool IsCloseUI(std::string_view k) {
 
 }  // namespace
 
-bool VendorKeywordParser::SkipQuotedValue(const std::string& line, const std::string& keyword) {
+std::string_view VendorKeywordParser::FirstPiece(PPDStream& line) {
+  std::string_view piece;
+  PPDX::NextTokenView(line, &piece, kTranslationStringDelimiters, true);
+  return piece;
+}
+
+bool VendorKeywordParser::NextPiece(PPDStream& line, std::string_view* piece) {
+  if (line.AtEnd()) return false;
+  PPDX::NextTokenView(line, piece, kTranslationStringDelimiters, true);
+  return true;
+}
+
+bool VendorKeywordParser::SkipQuotedValue(const PPDLine& line, std::string_view first,
+                                          const std::string& keyword) {
   // Lines that the block reads for themselves: the close line, defaults and
   // choices (whose code GetPostscriptString reads over as many lines as it
   // runs).
-  char token[kLineSizeLimit];  // every line of a block passes here: no string of its own
-  PPDStream ls(line.data(), static_cast<long>(line.size()));
-  PPDX::NextToken(ls, token, kTranslationStringDelimiters, true);
-  std::string_view first(token);
-  if (IsCloseUI(first) || StartsWith(first, "*Default") || StartsWith(first, keyword.c_str()))
-    return false;
+  if (IsCloseUI(first) || StartsWith(first, "*Default") || StartsWith(first, keyword)) return false;
   // Any other keyword line whose value is a quoted value that goes on (a
   // query's code, say): the lines that carry the value are never choice
   // lines. Comments are no keyword lines; their quotes mean nothing.
-  if (line.size() < 2 || line[0] != '*' || line[1] == '%') return false;
-  std::size_t colon = line.find(':');
-  if (colon == std::string::npos) return false;
-  std::size_t open = line.find_first_not_of(" \t", colon + 1);
-  if (open == std::string::npos || line[open] != '"' || line.find('"', open + 1) != std::string::npos)
+  const std::string_view text = line.view();
+  if (text.size() < 2 || text[0] != '*' || text[1] == '%') return false;
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::size_t open = text.find_first_not_of(" \t", colon + 1);
+  if (open == std::string_view::npos || text[open] != '"' ||
+      text.find('"', open + 1) != std::string_view::npos)
     return false;
-  PPDStream value(line.data(), static_cast<long>(line.size()));
+  PPDStream value = line.Stream();
   reader_.GetPostscriptString(value, CodeBuffer(), kQuotesStringSizeLimit);
   return true;
 }
@@ -52,7 +62,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseControl(PPDStream& stream) 
   if (ControlExists(keyword)) return Fail(PPDErr_Duplicate, false, keyword);
   std::vector<std::string> flags = FlagTokens(stream);
 
-  std::string line, main;
+  PPDLine line;
+  std::string main;
   if (!NextLine(&line)) return nullptr;
   PPDStream next(line.data(), static_cast<long>(line.size()));
   ReadToken(next, &main, kMainKeywordDelimiters, true);
@@ -76,7 +87,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseGroup(PPDStream& stream,
     if (!group) group = tree_.FindAndCreateParent(groupKeyword.c_str());
   }
 
-  std::string line, main;
+  PPDLine line;
+  std::string main;
   if (!NextLine(&line)) return nullptr;
   PPDStream next(line.data(), static_cast<long>(line.size()));
   ReadToken(next, &main, kMainKeywordDelimiters, true);
@@ -107,7 +119,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseOpenUI(PPDStream& stream,
 
 VendorKeywordParser::Error VendorKeywordParser::ParseOpenUIKAV(const std::string& keyword) {
   Warn(PPDErr_OpenUIKAVParsing2, keyword);
-  std::string line, main;
+  PPDLine line;
+  std::string main;
   while (NextLine(&line)) {
     PPDStream ls(line.data(), static_cast<long>(line.size()));
     ReadToken(ls, &main, kMainKeywordDelimiters, true);
@@ -125,14 +138,17 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   std::string defaultOption;
   bool haveDefault = false;
   bool closed = false;
-  // The texts of one line, kept across lines for their room.
-  std::string line, piece, option, named, choiceKeyword, choice, translation;
+  // The pieces of a line are views of it; the texts kept across lines for
+  // their room.
+  PPDLine line;
+  std::string_view piece, named, choice;
+  std::string option, translation;
   while (!closed) {
     if (!NextLine(&line)) return Fail(PPDErr_PopupParsing, true, keyword);
-    if (SkipQuotedValue(line, keyword)) continue;
-    PPDStream ls(line.data(), static_cast<long>(line.size()));
-    while (!ls.AtEnd()) {
-      ReadToken(ls, &piece, kTranslationStringDelimiters, true);
+    PPDStream ls = line.Stream();
+    piece = FirstPiece(ls);
+    if (SkipQuotedValue(line, piece, keyword)) continue;
+    do {
       if (IsCloseUI(piece)) {
         closed = true;
         break;
@@ -140,15 +156,17 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
       if (piece == "*OrderDependency") continue;
       option.clear();
       if (piece == "*Default") {
-        ReadToken(ls, &named, kOptionKeywordDelimiters, true);
+        PPDX::NextTokenView(ls, &named, kOptionKeywordDelimiters, true);
         if (named != keyword) continue;
         while (!ls.AtEnd() && option.empty()) ReadToken(ls, &option, kFlagKeywordDelimiters, true);
       } else if (StartsWith(piece, "*Default")) {
         ReadToken(ls, &option, kOptionKeywordDelimiters, true);
-      } else if (StartsWith(piece, keyword.c_str())) {
+      } else if (StartsWith(piece, keyword)) {
+        // "*Keyword choice/translation": the keyword is passed over.
         PPDStream ps(piece.data(), static_cast<long>(piece.size()));
-        ReadToken(ps, &choiceKeyword, kMainKeywordDelimiters, true);
-        ReadToken(ps, &choice, kOptionKeywordDelimiters, true);
+        std::string_view choiceKeyword;
+        PPDX::NextTokenView(ps, &choiceKeyword, kMainKeywordDelimiters, true);
+        PPDX::NextTokenView(ps, &choice, kOptionKeywordDelimiters, true);
         ReadToken(ps, &translation, kTranslationStringDelimiters, false);
         long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
         std::optional<std::string> display;
@@ -162,7 +180,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
       if (haveDefault) return Fail(PPDErr_PopupParsing, true, keyword);
       haveDefault = true;
       defaultOption = option;
-    }
+    } while (NextPiece(ls, &piece));
   }
 
   if (!haveDefault) Warn(PPDErr_NoDefaultValueFlag, keyword);
@@ -173,14 +191,13 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   if (!chosen && !items.empty()) chosen = items.front()->keywordCString();
   std::string defaultKeyword = chosen ? chosen : "";
   bool installable = group && group->Keyword() && !std::strcmp(group->Keyword(), "VXPPInstallableOptions");
-  std::vector<std::string> choices;
-  for (const auto& item : items) choices.emplace_back(item->keyword());
   auto popup = std::make_unique<PPDXPopupControl>(
       keyword.c_str(), Translate(name), std::move(flags), true, multiple, installable,
       std::move(items), chosen ? defaultKeyword.c_str() : nullptr, tree_.GetUIConstraints());
+  const PPDXPopupControl& added = *popup;  // the tree owns it from here on
   tree_.SetupControl(group, std::move(popup), true);
-  for (const std::string& choice : choices)
-    ConstraintDeclare(tree_.GetUIConstraints(), keyword.c_str(), choice.c_str());
+  for (const auto& item : added.Items())
+    ConstraintDeclare(tree_.GetUIConstraints(), keyword.c_str(), item->keywordCString());
   return nullptr;
 }
 
@@ -189,14 +206,15 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
     PPDXGroup* group) {
   bool haveDefault = false, defaultValue = false, closed = false, bad = false;
   std::string trueText, falseText, trueCode, falseCode;
-  std::string line, piece;
+  PPDLine line;
+  std::string_view piece;
   while (!closed) {
     // A block the document ends in is as broken as a bad choice.
     if (!NextLine(&line)) return Fail(PPDErr_BooleanParsing, false, keyword);
-    if (SkipQuotedValue(line, keyword)) continue;
-    PPDStream ls(line.data(), static_cast<long>(line.size()));
-    while (!ls.AtEnd()) {
-      ReadToken(ls, &piece, kTranslationStringDelimiters, true);
+    PPDStream ls = line.Stream();
+    piece = FirstPiece(ls);
+    if (SkipQuotedValue(line, piece, keyword)) continue;
+    do {
       if (IsCloseUI(piece)) {
         closed = true;
         break;
@@ -204,15 +222,17 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
       // After a bad choice the block is only searched for its close line.
       if (bad || piece == "*OrderDependency") continue;
       if (StartsWith(piece, "*Default")) {
-        std::string option;
-        ReadToken(ls, &option, kOptionKeywordDelimiters, true);
+        std::string_view option;
+        PPDX::NextTokenView(ls, &option, kOptionKeywordDelimiters, true);
         haveDefault = true;
         defaultValue = option == "True";
-      } else if (StartsWith(piece, keyword.c_str())) {
+      } else if (StartsWith(piece, keyword)) {
+        // "*Keyword choice/translation": the keyword is passed over.
         PPDStream ps(piece.data(), static_cast<long>(piece.size()));
-        std::string choiceKeyword, choice, translation;
-        ReadToken(ps, &choiceKeyword, kMainKeywordDelimiters, true);
-        ReadToken(ps, &choice, kOptionKeywordDelimiters, true);
+        std::string_view choiceKeyword, choice;
+        std::string translation;
+        PPDX::NextTokenView(ps, &choiceKeyword, kMainKeywordDelimiters, true);
+        PPDX::NextTokenView(ps, &choice, kOptionKeywordDelimiters, true);
         ReadToken(ps, &translation, kTranslationStringDelimiters, false);
         if (choice != "True" && choice != "False") {
           bad = true;
@@ -228,7 +248,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
           falseCode = std::move(bytes);
         }
       }
-    }
+    } while (NextPiece(ls, &piece));
   }
   if (bad) return Fail(PPDErr_BooleanParsing, false, keyword);
   if (!haveDefault) Warn(PPDErr_NoDefaultValueFlag, keyword);

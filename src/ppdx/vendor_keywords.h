@@ -6,10 +6,13 @@
 // raised (the parse loop records it) or null, and records warnings itself.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ppdx/ppd_limits.h"
 #include "ppdx/ppdx_errors.h"
 
 class PPDStream;
@@ -21,6 +24,24 @@ class UIConstraints;
 namespace orlix {
 
 class OptionTree;
+
+// One line of the file as a block reader holds it. A line holds at most 255
+// bytes, so it lives on the stack: every line of every block passes through
+// one, and the file stream writes into it directly.
+class PPDLine {
+ public:
+  std::string_view view() const { return {bytes_, size_}; }
+  const char* data() const { return bytes_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // A stream over the line (valid while the line is).
+  PPDStream Stream() const;
+
+ private:
+  friend class VendorKeywordParser;
+  char bytes_[kLineSizeLimit] = "";
+  std::size_t size_ = 0;
+};
 
 class VendorKeywordParser {
  public:
@@ -64,14 +85,20 @@ class VendorKeywordParser {
   // line end leaves behind. False at the end of the document (GetLine's
   // false result: the end of the data, an unterminated last line, a line
   // over 255 bytes), and then `line` is empty: the line is not examined.
+  bool NextLine(PPDLine* line);
   bool NextLine(std::string* line);
   // The same line without consuming it; TakePeekedLine consumes it.
-  bool PeekNextLine(std::string* line);
+  bool PeekNextLine(PPDLine* line);
   void TakePeekedLine();
-  // Inside an OpenUI block: when `line` is not one the block reads itself
-  // and opens a quoted value that goes on over the following lines, reads
-  // past that value and returns true.
-  bool SkipQuotedValue(const std::string& line, const std::string& keyword);
+  // Inside an OpenUI block: when `line` (whose first piece is `first`) is
+  // not one the block reads itself and opens a quoted value that goes on
+  // over the following lines, reads past that value and returns true.
+  bool SkipQuotedValue(const PPDLine& line, std::string_view first, const std::string& keyword);
+  // The pieces of a block line, read with the translation delimiters: the
+  // first (read once, for SkipQuotedValue and the block alike), then each
+  // next one while the line has bytes left.
+  static std::string_view FirstPiece(PPDStream& line);
+  static bool NextPiece(PPDStream& line, std::string_view* piece);
   // A job note's default text from the PPD, as the model keeps it.
   std::string DefaultText(const std::string& text) const;
   // Display text of a PPD translation.

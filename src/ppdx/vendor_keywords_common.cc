@@ -11,39 +11,50 @@
 namespace orlix {
 
 bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bool strip) {
-  char buffer[kLineSizeLimit];  // NextToken always terminates it
-  bool result = PPDX::NextToken(stream, buffer, delimiters, strip);
-  token->assign(buffer);
+  std::string_view text;
+  bool result = PPDX::NextTokenView(stream, &text, delimiters, strip);
+  token->assign(text);
   return result;
 }
 
-bool StartsWith(std::string_view text, const char* prefix) {
-  return text.substr(0, std::strlen(prefix)) == prefix;
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
 }
 
-bool VendorKeywordParser::NextLine(std::string* line) {
+PPDStream PPDLine::Stream() const { return PPDStream(bytes_, static_cast<long>(size_)); }
+
+bool VendorKeywordParser::NextLine(PPDLine* line) {
   PPDFileStream* file = reader_.FileStream();
-  line->clear();
+  line->bytes_[0] = '\0';
+  line->size_ = 0;
   if (!file || file->EndReported()) return false;
-  char buffer[kLineSizeLimit] = "";
-  bool ok = file->GetLine(buffer);
-  if (ok && buffer[0] == '\0' && file->IsCRLFRemainder()) ok = file->GetLine(buffer);
+  bool ok = file->GetLine(line->bytes_);
+  if (ok && line->bytes_[0] == '\0' && file->IsCRLFRemainder()) ok = file->GetLine(line->bytes_);
   // A false result ends the document: the line is not examined.
-  if (ok) *line = buffer;
+  if (!ok) line->bytes_[0] = '\0';
+  line->size_ = std::strlen(line->bytes_);
   return ok;
 }
 
-bool VendorKeywordParser::PeekNextLine(std::string* line) {
+bool VendorKeywordParser::NextLine(std::string* line) {
+  PPDLine read;
+  bool ok = NextLine(&read);
+  line->assign(read.view());
+  return ok;
+}
+
+bool VendorKeywordParser::PeekNextLine(PPDLine* line) {
   PPDFileStream* file = reader_.FileStream();
-  line->clear();
+  line->bytes_[0] = '\0';
+  line->size_ = 0;
   if (!file || file->EndReported()) return false;
-  char buffer[kLineSizeLimit] = "";
-  bool ok = file->PeekLine(buffer);
-  if (ok && buffer[0] == '\0' && file->IsCRLFRemainder()) {
-    file->GetLine(buffer);  // what a CR LF leaves behind is no line of its own
-    ok = file->PeekLine(buffer);
+  bool ok = file->PeekLine(line->bytes_);
+  if (ok && line->bytes_[0] == '\0' && file->IsCRLFRemainder()) {
+    file->GetLine(line->bytes_);  // what a CR LF leaves behind is no line of its own
+    ok = file->PeekLine(line->bytes_);
   }
-  if (ok) *line = buffer;
+  if (!ok) line->bytes_[0] = '\0';
+  line->size_ = std::strlen(line->bytes_);
   return ok;
 }
 

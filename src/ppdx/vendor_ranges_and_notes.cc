@@ -98,7 +98,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream,
   // An optional default text, then the code line in the comment form of the
   // keyword ("*%VXAccount" for "*VXAccount").
   std::optional<std::string> initial;
-  std::string code, line, main;
+  std::string code, main;
+  PPDLine line;
   char quoted[kLineSizeLimit] = "";
   if (NextLine(&line)) {
     PPDStream ls(line.data(), static_cast<long>(line.size()));
@@ -145,7 +146,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream) 
 
   // One following line is looked at; it stays unread unless it is used.
   std::optional<std::string> initial;
-  std::string code, line, main;
+  std::string code, main;
+  PPDLine line;
   if (PeekNextLine(&line)) {
     PPDStream ls(line.data(), static_cast<long>(line.size()));
     ReadToken(ls, &main, kMainKeywordDelimiters, true);
