@@ -93,7 +93,7 @@ void AppendItemAndSelect(PPDXPopupControl* popup, const std::string& value) {
     if (item->keyword() == value) present = true;
   // An item of that keyword is added once; the same server value coming back
   // at every save must not grow the list.
-  if (!present) popup->AppendPopupItem(std::make_unique<_PopupItem>(value, value, ""));
+  if (!present) popup->AppendPopupItem(_PopupItem::Make(value, value, ""));
   popup->SetKeywordSelect(value.c_str(), true);
 }
 

@@ -207,7 +207,7 @@ void UI_Panel::SetUpdatedSettings(const SDMKeyValueList* list) {
         if (auto* popup = dynamic_cast<PPDXPopupControl*>(NonNoteControl(controls, key.c_str()))) {
           bool present = false;
           for (const auto& it : popup->Items()) present = present || it->keyword() == value;
-          if (!present) popup->AppendPopupItem(std::make_unique<_PopupItem>(value, value, ""));
+          if (!present) popup->AppendPopupItem(_PopupItem::Make(value, value, ""));
           popup->SetKeywordSelect(value.c_str(), true);
         }
       } else if (key == "*VXSpotPriority" || key == "*VXGrayOverride") {

@@ -32,8 +32,9 @@ PPDXControl* OptionTree::SetupControl(PPDXGroup* group, std::unique_ptr<PPDXCont
 
 const GroupNameRecord* OptionTree::FindGroupName(const char* keyword) const {
   if (!keyword) return nullptr;
+  const std::string_view wanted(keyword);  // measured once, not per record
   for (const GroupNameRecord& g : groupNames_)
-    if (g.keyword == keyword) return &g;
+    if (g.keyword == wanted) return &g;
   return nullptr;
 }
 

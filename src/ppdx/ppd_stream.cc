@@ -94,7 +94,8 @@ bool PPDStream::GetLine(char* line) {
     status_ = kEndOfFile;  // the data ran out before a terminator
   }
   line[stored] = '\0';
-  if (!cut && std::strncmp(line, kEndOfDocumentLine, sizeof kEndOfDocumentLine - 1) == 0) {
+  constexpr std::size_t kMarkerLength = sizeof kEndOfDocumentLine - 1;
+  if (!cut && stored >= kMarkerLength && std::memcmp(line, kEndOfDocumentLine, kMarkerLength) == 0) {
     orlix::LogLine(orlix::LogLevel::kDebug, kEndOfDocumentLine);
     g_end_of_document = true;
     line[0] = '\0';

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "ppdx/ppd_file_stream.h"
@@ -28,15 +29,16 @@ constexpr TokenTables MakeTables(const char* set) {
 }
 
 // The shared sets, which the readers pass alternately within one line, are
-// known by address (each constant has one) and built once.
+// known by address (each constant has one) and built once; the most used
+// come first (block lines, then keywords and options).
 struct KnownSet {
   const char* set;
   TokenTables tables;
 };
 constexpr std::array<KnownSet, 8> kKnownSets = {{
+    {kTranslationStringDelimiters, MakeTables(kTranslationStringDelimiters)},
     {kMainKeywordDelimiters, MakeTables(kMainKeywordDelimiters)},
     {kOptionKeywordDelimiters, MakeTables(kOptionKeywordDelimiters)},
-    {kTranslationStringDelimiters, MakeTables(kTranslationStringDelimiters)},
     {kFlagKeywordDelimiters, MakeTables(kFlagKeywordDelimiters)},
     {kEndofLineDelimiters, MakeTables(kEndofLineDelimiters)},
     {kRangeStringDelimiters, MakeTables(kRangeStringDelimiters)},
@@ -61,6 +63,14 @@ const TokenTables& TablesFor(const char* delimiters) {
   }
   return g_other_tables;
 }
+
+// Where a quoted value's run of plain bytes stops.
+constexpr std::array<bool, 256> MakeStopSet(std::initializer_list<unsigned char> bytes) {
+  std::array<bool, 256> stop{};
+  for (unsigned char b : bytes) stop[b] = true;
+  return stop;
+}
+constexpr std::array<bool, 256> kQuoteOrFF = MakeStopSet({'"', 0xFF});
 
 // Moves the stream past the first '"'; false when none comes.
 bool SkipToQuote(PPDStream& stream) {
@@ -172,21 +182,21 @@ long PPDX::GetQuotedString(PPDStream& stream, char* buffer, long limit) {
 long PPDX::GetPostscriptString(PPDStream& stream, char* buffer, long limit) {
   if (buffer == nullptr || limit < 2) return 0;
   if (!SkipToQuote(stream)) return 0;
-  long n = 0;
-  bool closed = false;
-  for (;;) {
-    if (n == limit - 1) {
-      buffer[n] = '\n';
-      return limit;
-    }
-    if (stream.PeekChar() == -1) break;
-    char c;
-    stream.GetChar(c);
-    if (c == '"') {
-      closed = true;
-      break;
-    }
-    buffer[n++] = c;
+  // The value's bytes on this line go in one run, up to the closing quote,
+  // a 0xFF byte (which reads as the end of the line) or the limit.
+  const char* run = stream.Cursor();
+  long n = static_cast<long>(stream.SkipRun(static_cast<std::size_t>(limit - 1), kQuoteOrFF.data()));
+  std::memcpy(buffer, run, static_cast<std::size_t>(n));
+  if (n == limit - 1) {
+    buffer[n] = '\n';
+    return limit;
+  }
+  // Short of the limit the run stops at the end, a 0xFF byte (both read as
+  // -1) or the closing quote, which is consumed.
+  bool closed = stream.PeekChar() != -1;
+  if (closed) {
+    char quote;
+    stream.GetChar(quote);
   }
   if (closed && n == 0) return 0;
 

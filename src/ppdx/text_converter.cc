@@ -154,17 +154,24 @@ bool ConvertBytes(std::string_view in, uint32_t from, uint32_t to, std::string* 
   // Every encoding we convert between reads bytes below 128 as ASCII, so
   // ASCII text (most PPD translations) is its own conversion.
   if (IconvName(from) && IconvName(to) && !HasHighBytes(in)) {
-    *out = std::string(in);
+    out->assign(in);  // into the room `out` already has
     return true;
   }
+  void* cd = SharedIconv(from, to);
+  if (!cd) return false;
+  return ConvertWith(cd, in, out);
+}
+
+void* SharedIconv(uint32_t from, uint32_t to) {
   // One descriptor per pair of encodings for the life of the process: the
-  // parse converts thousands of translations, and opening a descriptor
-  // costs far more than a conversion. (Single-threaded, as the model is.)
+  // parse converts thousands of translations, every parse makes a
+  // converter, and opening and closing a descriptor costs far more than a
+  // conversion. (Single-threaded, as the model is; ConvertWith resets the
+  // shift state before each use.)
   static std::map<std::pair<uint32_t, uint32_t>, IconvHandle> descriptors;
   IconvHandle& cd = descriptors[{from, to}];
   if (!cd) cd = OpenIconv(from, to);
-  if (!cd) return false;
-  return ConvertWith(cd.get(), in, out);
+  return cd.get();
 }
 
 std::string PPDTextToUTF8(std::string_view text, const char* languageEncoding) {
@@ -232,13 +239,13 @@ uint32_t TextConverter::LanguageStringToEncoding(const char* name) {
 uint32_t TextConverter::GetCurrentEncoding() { return kPPDEncodingUTF8; }
 
 void TextConverter::Initialize() {
-  context_.reset();
+  context_ = nullptr;
   valid_ = false;
   status_ = kTextConvOK;
 }
 
 bool TextConverter::Create() {
-  context_ = orlix::OpenIconv(input_, output_);
+  context_ = orlix::SharedIconv(input_, output_);
   valid_ = context_ != nullptr;
   return valid_;
 }
@@ -291,14 +298,17 @@ std::string TextConverter::DehexBufferFill(std::string_view text) {
 }
 
 std::string TextConverter::ConvertToCFString(const char* text, size_t /*limit*/) {
-  if (!text) return std::string();
-  std::string_view bytes(text);
+  std::string result;
+  if (text) ConvertToCFString(std::string_view(text), &result);
+  return result;
+}
+
+void TextConverter::ConvertToCFString(std::string_view bytes, std::string* result) {
   std::string dehexed;
   if (bytes.find('<') != std::string_view::npos) {
     dehexed = DehexBufferFill(bytes);
     bytes = dehexed;
   }
-  std::string result;
   switch (input_) {
     case kPPDEncodingMacRoman:
     case kPPDEncodingISOLatin1:
@@ -306,15 +316,18 @@ std::string TextConverter::ConvertToCFString(const char* text, size_t /*limit*/)
     case kPPDEncodingISOLatin2:
     case kPPDEncodingISOLatin5:
     case kPPDEncodingShiftJIS:
-      if (orlix::ConvertBytes(bytes, input_, kPPDEncodingUTF8, &result)) return result;
+      if (orlix::ConvertBytes(bytes, input_, kPPDEncodingUTF8, result)) return;
       break;
     default:
-      if (orlix::IsValidUTF8(bytes)) return std::string(bytes);
+      if (orlix::IsValidUTF8(bytes)) {
+        result->assign(bytes);
+        return;
+      }
       break;
   }
   // Bytes the declared encoding cannot read are shown one byte per character,
   // so the display string is always valid UTF-8.
-  return Latin1ToUTF8(bytes);
+  *result = Latin1ToUTF8(bytes);
 }
 
 int TextConverter::Convert(char* buffer, size_t size) {
@@ -346,7 +359,7 @@ bool TextConverter::Convert(std::string* text) {
   }
   std::string bytes = DehexBufferFill(*text);
   std::string out;
-  if (!orlix::ConvertWith(context_.get(), bytes, &out)) {
+  if (!orlix::ConvertWith(context_, bytes, &out)) {
     status_ = kTextConvFailed;
     return false;
   }

@@ -51,6 +51,9 @@ IconvHandle OpenIconv(uint32_t from, uint32_t to);
 bool ConvertBytes(std::string_view in, uint32_t from, uint32_t to, std::string* out);
 // Runs an open descriptor over `in`; false on an unconvertible sequence.
 bool ConvertWith(void* context, std::string_view in, std::string* out);
+// The process's descriptor from one encoding to another, opened at first
+// use and kept; null when iconv cannot convert between them.
+void* SharedIconv(uint32_t from, uint32_t to);
 bool IsValidUTF8(std::string_view text);
 // PPD text (a job note's default, say) as UTF-8: text that is UTF-8 stays as
 // it is; other text is read in the PPD's declared *LanguageEncoding (its
@@ -91,6 +94,9 @@ class TextConverter {
   // Display string (UTF-8) of 8-bit PPD text; null gives "". The limit is
   // kept for callers' sake and not used.
   std::string ConvertToCFString(const char* text, size_t limit = 256);
+  // The same into `result`, reusing its room (readers that convert many
+  // texts in a row keep one).
+  void ConvertToCFString(std::string_view text, std::string* result);
   // Converts the terminated text in `buffer` in place into the output
   // encoding, keeping at most size - 1 bytes. Returns the status.
   int Convert(char* buffer, size_t size);
@@ -107,7 +113,7 @@ class TextConverter {
  private:
   uint32_t input_ = kPPDEncodingNone;
   uint32_t output_ = kPPDEncodingNone;
-  orlix::IconvHandle context_;
+  void* context_ = nullptr;  // the process's descriptor for input_ to output_ (SharedIconv)
   bool valid_ = false;
   std::string language_;
   int status_ = kTextConvOK;

@@ -134,15 +134,18 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
                                                                   std::vector<std::string>& flags,
                                                                   PPDXGroup* group,
                                                                   bool multiple) {
-  PopupItemList items;
+  // Choices gather in the parser's list, which keeps its room from popup
+  // to popup; the popup gets a list made at its size.
+  PopupItemList& items = choiceScratch_;
+  items.clear();
   std::string defaultOption;
   bool haveDefault = false;
   bool closed = false;
   // The pieces of a line are views of it; the texts kept across lines for
   // their room.
   PPDLine line;
-  std::string_view piece, named, choice;
-  std::string option, translation;
+  std::string_view piece, named, choice, translation;
+  std::string option, display;
   while (!closed) {
     if (!NextLine(&line)) return Fail(PPDErr_PopupParsing, true, keyword);
     PPDStream ls = line.Stream();
@@ -167,12 +170,15 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
         std::string_view choiceKeyword;
         PPDX::NextTokenView(ps, &choiceKeyword, kMainKeywordDelimiters, true);
         PPDX::NextTokenView(ps, &choice, kOptionKeywordDelimiters, true);
-        ReadToken(ps, &translation, kTranslationStringDelimiters, false);
+        PPDX::NextTokenView(ps, &translation, kTranslationStringDelimiters, false);
         long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
-        std::optional<std::string> display;
-        if (!translation.empty()) display = Translate(translation);
-        items.push_back(std::make_unique<_PopupItem>(
-            choice, display, std::string_view(CodeBuffer(), length > 0 ? length : 0)));
+        std::optional<std::string_view> displayName;
+        if (!translation.empty()) {
+          Translate(translation, &display);
+          displayName = display;
+        }
+        items.push_back(_PopupItem::Make(
+            choice, displayName, std::string_view(CodeBuffer(), length > 0 ? length : 0)));
         continue;
       } else {
         continue;
@@ -193,7 +199,9 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   bool installable = group && group->Keyword() && !std::strcmp(group->Keyword(), "VXPPInstallableOptions");
   auto popup = std::make_unique<PPDXPopupControl>(
       keyword.c_str(), Translate(name), std::move(flags), true, multiple, installable,
-      std::move(items), chosen ? defaultKeyword.c_str() : nullptr, tree_.GetUIConstraints());
+      PopupItemList(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())),
+      chosen ? defaultKeyword.c_str() : nullptr, tree_.GetUIConstraints());
+  items.clear();
   const PPDXPopupControl& added = *popup;  // the tree owns it from here on
   tree_.SetupControl(group, std::move(popup), true);
   for (const auto& item : added.Items())

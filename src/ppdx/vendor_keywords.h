@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ppdx/ppd_limits.h"
+#include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/ppdx_errors.h"
 
 class PPDStream;
@@ -103,8 +104,12 @@ class VendorKeywordParser {
   std::string DefaultText(const std::string& text) const;
   // Display text of a PPD translation.
   std::string Translate(const std::string& text) const;
+  // The same into `out`, reusing its room (for a block's many choices).
+  void Translate(std::string_view text, std::string* out) const;
   // The next non-empty token of a flag list; false at the end of the line.
   bool NextFlagToken(PPDStream& stream, std::string* token);
+  // The same as a view of the stream's bytes (for lists read on the spot).
+  static bool NextFlag(PPDStream& stream, std::string_view* flag);
   void Warn(int16_t code, const std::string& keyword);
   Error Fail(int16_t code, bool fatal, const std::string& keyword = std::string());
   std::vector<std::string> FlagTokens(PPDStream& stream);
@@ -118,6 +123,7 @@ class VendorKeywordParser {
   OptionTree& tree_;
   TextConverter* converter_ = nullptr;
   std::vector<char> codeBuffer_;
+  PopupItemList choiceScratch_;  // see ParsePopupControl
 };
 
 }  // namespace orlix

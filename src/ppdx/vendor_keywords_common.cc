@@ -69,19 +69,33 @@ std::string VendorKeywordParser::Translate(const std::string& text) const {
   return converter_ ? converter_->ConvertToCFString(text.c_str(), kLineSizeLimit) : std::string();
 }
 
-bool VendorKeywordParser::NextFlagToken(PPDStream& stream, std::string* token) {
-  while (!stream.AtEnd()) {
-    ReadToken(stream, token, kFlagKeywordDelimiters, true);
-    if (!token->empty()) return true;
+void VendorKeywordParser::Translate(std::string_view text, std::string* out) const {
+  if (converter_) {
+    converter_->ConvertToCFString(text, out);
+  } else {
+    out->clear();
   }
-  token->clear();
+}
+
+bool VendorKeywordParser::NextFlag(PPDStream& stream, std::string_view* flag) {
+  while (!stream.AtEnd()) {
+    PPDX::NextTokenView(stream, flag, kFlagKeywordDelimiters, true);
+    if (!flag->empty()) return true;
+  }
+  *flag = {};
   return false;
+}
+
+bool VendorKeywordParser::NextFlagToken(PPDStream& stream, std::string* token) {
+  std::string_view flag;
+  bool found = NextFlag(stream, &flag);
+  token->assign(flag);
+  return found;
 }
 
 std::vector<std::string> VendorKeywordParser::FlagTokens(PPDStream& stream) {
   std::vector<std::string> flags;
-  std::string token;
-  while (NextFlagToken(stream, &token)) flags.push_back(token);
+  for (std::string_view flag; NextFlag(stream, &flag);) flags.emplace_back(flag);
   return flags;
 }
 

@@ -46,7 +46,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePropertyPage(PPDStream& str
   if (tree_.Properties().Find(keyword.c_str(), true)) return Fail(PPDErr_Duplicate, false, keyword);
   ReadToken(stream, &translation, kTranslationStringDelimiters, false);
   bool visible = false, inPrintProp = true, inApp = true;
-  for (const std::string& flag : FlagTokens(stream)) {
+  for (std::string_view flag; NextFlag(stream, &flag);) {
     if (flag == "True") {
       visible = true;
     } else if (flag == "Prop") {
@@ -68,7 +68,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseGroupName(PPDStream& stream
   if (tree_.Groups().Find(keyword.c_str(), true)) return Fail(PPDErr_Duplicate, false, keyword);
   ReadToken(stream, &translation, kTranslationStringDelimiters, false);
   bool visible = false;
-  for (const std::string& flag : FlagTokens(stream))
+  for (std::string_view flag; NextFlag(stream, &flag);)
     if (flag == "True") visible = true;
   if (visible || tree_.ParseHidden())
     tree_.AddGroupName({keyword, Translate(translation + " "), visible});
@@ -91,7 +91,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseParent(PPDStream& stream) {
   ReadToken(stream, &parent, kOptionKeywordDelimiters, true);
   if (parent.empty()) return Fail(PPDErr_ParentParsing, false, child);
   bool visible = false, scrollPane = false, rollDown = false;
-  for (const std::string& flag : FlagTokens(stream)) {
+  for (std::string_view flag; NextFlag(stream, &flag);) {
     if (flag == "True") {
       visible = true;
     } else if (flag == "Scrollpane" || flag == "Rolldown") {

@@ -132,7 +132,7 @@ TEST(SpecialOptionTest, FixedValue) {
 PopupItemList Items(std::initializer_list<const char*> keywords) {
   PopupItemList items;
   for (const char* k : keywords)
-    items.push_back(std::make_unique<_PopupItem>(k, std::string(k) + " name", std::string(k) + " code\n"));
+    items.push_back(_PopupItem::Make(k, std::string(k) + " name", std::string(k) + " code\n"));
   return items;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 PopupItemList Items(std::initializer_list<const char*> keywords) {
   PopupItemList items;
-  for (const char* k : keywords) items.push_back(std::make_unique<_PopupItem>(k, k, ""));
+  for (const char* k : keywords) items.push_back(_PopupItem::Make(k, k, ""));
   return items;
 }
 

@@ -50,7 +50,7 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, int id, UIConstraints* st
     // ends the list instead of making up to a hundred thousand empty items
     // per popup from a few bytes.
     if (!keyword && !name && !code && !selected) break;
-    auto popupItem = std::make_unique<_PopupItem>(keyword.value_or(std::string()), std::move(name),
+    auto popupItem = _PopupItem::Make(keyword.value_or(std::string()), std::move(name),
                                                   code.value_or(std::string()));
     popupItem->selected = selected.value_or(false);
     if (popupItem->selected) lastSelected = popupItem.get();

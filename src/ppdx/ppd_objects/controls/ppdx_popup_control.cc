@@ -15,29 +15,35 @@ constexpr std::array<const char*, 7> kServerColourOptions = {
     "*VXControlBar", "*VXSpotPriority", "*VXGrayOverride"};
 }  // namespace
 
-_PopupItem::_PopupItem(std::string_view keyword, std::optional<std::string_view> displayName,
-                       std::string_view code)
-    : hasName_(displayName.has_value()) {
+std::unique_ptr<_PopupItem> _PopupItem::Make(std::string_view keyword,
+                                             std::optional<std::string_view> displayName,
+                                             std::string_view code) {
   std::string_view name = displayName.value_or(std::string_view());
-  std::size_t size = keyword.size() + name.size() + code.size() + 3;
-  text_ = std::make_unique_for_overwrite<char[]>(size);
-  char* out = text_.get();
+  std::size_t textBytes = keyword.size() + name.size() + code.size() + 3;
+  return std::unique_ptr<_PopupItem>(
+      new (textBytes) _PopupItem(keyword, name, displayName.has_value(), code));
+}
+
+_PopupItem::_PopupItem(std::string_view keyword, std::string_view name, bool hasName,
+                       std::string_view code) noexcept
+    : hasName_(hasName) {
+  char* out = text();
   auto put = [&out](std::string_view piece) {
     if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
     out += piece.size();
     *out++ = '\0';
   };
   put(keyword);
-  nameAt_ = static_cast<std::uint32_t>(out - text_.get());
+  nameAt_ = static_cast<std::uint32_t>(out - text());
   put(name);
-  codeAt_ = static_cast<std::uint32_t>(out - text_.get());
+  codeAt_ = static_cast<std::uint32_t>(out - text());
   put(code);
   codeLength_ = static_cast<std::uint32_t>(code.size());
 }
 
 std::optional<std::string_view> _PopupItem::localName() const {
   if (!hasName_) return std::nullopt;
-  return std::string_view(text_.get() + nameAt_, codeAt_ - nameAt_ - 1);
+  return std::string_view(text() + nameAt_, codeAt_ - nameAt_ - 1);
 }
 
 std::string _PopupItem::title() const {
@@ -203,7 +209,7 @@ void PPDXPopupControl::SetCurrentControlWithCFString(const std::string& text) {
     }
   }
   if (!colour) return;
-  AppendPopupItem(std::make_unique<_PopupItem>(text, text, std::string()));
+  AppendPopupItem(_PopupItem::Make(text, text, std::string()));
   if (!SetKeywordSelect(text.c_str(), true)) SetValue(DefaultValue());
 }
 

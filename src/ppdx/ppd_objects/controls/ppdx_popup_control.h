@@ -11,36 +11,49 @@
 #include "ppdx/ppd_objects/ppdx_control.h"
 
 // One choice of a popup. A large model holds tens of thousands of choices,
-// so the three texts of one share a single allocation (each followed by a
-// NUL) instead of three strings of their own.
+// so the three texts of one (each followed by a NUL) follow the item in the
+// item's own allocation: one allocation per choice, no pointer to its texts.
+// Items are made with Make only.
 struct _PopupItem {
  public:
-  _PopupItem(std::string_view keyword, std::optional<std::string_view> displayName,
-             std::string_view code);
+  static std::unique_ptr<_PopupItem> Make(std::string_view keyword,
+                                          std::optional<std::string_view> displayName,
+                                          std::string_view code);
   _PopupItem(const _PopupItem&) = delete;
   _PopupItem& operator=(const _PopupItem&) = delete;
+  // Frees the item with its texts (unique_ptr's delete comes here).
+  static void operator delete(void* item) { ::operator delete(item); }
 
   // Option keyword, e.g. "Letter".
-  std::string_view keyword() const { return {text_.get(), nameAt_ - 1}; }
-  const char* keywordCString() const { return text_.get(); }
+  std::string_view keyword() const { return {text(), nameAt_ - 1}; }
+  const char* keywordCString() const { return text(); }
   // Translation (UTF-8); absent when the PPD gives none.
   std::optional<std::string_view> localName() const;
   // The display name; "" when there is none.
-  const char* displayName() const { return hasName_ ? text_.get() + nameAt_ : ""; }
+  const char* displayName() const { return hasName_ ? text() + nameAt_ : ""; }
   // The translation, or the keyword when it is absent or empty.
   std::string title() const;
   // Invocation code; empty when none.
-  std::string_view code() const { return {text_.get() + codeAt_, codeLength_}; }
+  std::string_view code() const { return {text() + codeAt_, codeLength_}; }
 
  private:
-  std::unique_ptr<char[]> text_;  // keyword, NUL, name, NUL, code, NUL
+  _PopupItem(std::string_view keyword, std::string_view name, bool hasName,
+             std::string_view code) noexcept;
+  // Room for the item and `textBytes` bytes after it.
+  static void* operator new(std::size_t size, std::size_t textBytes) {
+    return ::operator new(size + textBytes);
+  }
+  // keyword, NUL, name, NUL, code, NUL
+  const char* text() const { return reinterpret_cast<const char*>(this) + sizeof(_PopupItem); }
+  char* text() { return reinterpret_cast<char*>(this) + sizeof(_PopupItem); }
+
   std::uint32_t nameAt_ = 0;
   std::uint32_t codeAt_ = 0;
   std::uint32_t codeLength_ = 0;
   bool hasName_ = false;
 
  public:
-  // Declared last so that the item packs into 24 bytes.
+  // Declared last so that the item packs into 16 bytes.
   bool selected = false;
 };
 
