@@ -79,9 +79,10 @@ std::unique_ptr<PPDXErrorObj> KAVPPD::DispatchLine(const char* raw) {
   PPDStream stream(raw, static_cast<long>(std::strlen(raw)));
   char keyword[kLineSizeLimit];
   if (!NextToken(stream, keyword, kMainKeywordDelimiters, true)) return nullptr;
-  if (orlix::IsSkippedKeyword(keyword)) return nullptr;
+  const std::string_view name(keyword);
+  if (orlix::IsSkippedKeyword(name)) return nullptr;
 
-  if (const orlix::KeywordRoute* route = orlix::FindKeywordRoute(keyword)) {
+  if (const orlix::KeywordRoute* route = orlix::FindKeywordRoute(name)) {
     if (route->handler == nullptr) return nullptr;
     orlix::KeywordLine line{stream, keyword, raw};
     return route->handler(*this, line);

@@ -29,16 +29,15 @@ constexpr TokenTables MakeTables(const char* set) {
 }
 
 // The shared sets, which the readers pass alternately within one line, are
-// known by address (each constant has one) and built once; the most used
-// come first (block lines, then keywords and options).
+// known by address (each constant has one) and built once.
 struct KnownSet {
   const char* set;
   TokenTables tables;
 };
 constexpr std::array<KnownSet, 8> kKnownSets = {{
-    {kTranslationStringDelimiters, MakeTables(kTranslationStringDelimiters)},
     {kMainKeywordDelimiters, MakeTables(kMainKeywordDelimiters)},
     {kOptionKeywordDelimiters, MakeTables(kOptionKeywordDelimiters)},
+    {kTranslationStringDelimiters, MakeTables(kTranslationStringDelimiters)},
     {kFlagKeywordDelimiters, MakeTables(kFlagKeywordDelimiters)},
     {kEndofLineDelimiters, MakeTables(kEndofLineDelimiters)},
     {kRangeStringDelimiters, MakeTables(kRangeStringDelimiters)},

@@ -19,13 +19,23 @@ bool KeywordMatches(const PPDXControl* c, const char* keyword, bool exact) {
 }
 }  // namespace
 
+namespace {
+// Most lists belong to a roll-down and hold a few controls. The smallest
+// block the allocator hands out holds three pointers anyway, so a list
+// starts with room for three rather than growing from one.
+void Append(std::vector<PPDXControl*>& list, PPDXControl* control) {
+  if (list.capacity() == 0) list.reserve(3);
+  list.push_back(control);
+}
+}  // namespace
+
 void PPDXControls::Add(PPDXControl* control) {
   if (!control) return;
-  all_.push_back(control);
+  Append(all_, control);
   if (indexed_) IndexAdd(control);
   CNTL_TYPE t = control->Type();
   if (t <= kCntlNone || t >= kKinds) return;
-  byKind_[t].push_back(control);
+  Append(byKind_[t], control);
   CountArray& c = counts_[t];
   ++c[0];
   bool orphan = control->IsOrphan();
@@ -36,8 +46,8 @@ void PPDXControls::Add(PPDXControl* control) {
 }
 
 void PPDXControls::IndexAdd(PPDXControl* control) const {
-  if (const char* keyword = control->Keyword()) {
-    auto [it, added] = byKeyword_.try_emplace(keyword, control);
+  if (control->Keyword()) {
+    auto [it, added] = byKeyword_.try_emplace(control->KeywordView(), control);
     if (!added) it->second = nullptr;  // shared keyword: lookups walk
   }
 }
@@ -54,8 +64,7 @@ bool PPDXControls::Indexed() const {
 bool PPDXControls::Contains(std::string_view keyword) const {
   if (Indexed()) return byKeyword_.count(keyword) != 0;
   for (PPDXControl* c : all_) {
-    const char* k = c->Keyword();
-    if (k && keyword == k) return true;
+    if (c->Keyword() && c->KeywordView() == keyword) return true;
   }
   return false;
 }

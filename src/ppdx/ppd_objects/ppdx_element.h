@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Settings;
 
@@ -26,6 +27,9 @@ class PPDXElement {
 
   // The keyword with its leading '*', or null.
   const char* Keyword() const { return keyword_.empty() ? nullptr : keyword_.c_str(); }
+  // The same as a view ("" when there is none): lists compare keywords
+  // without measuring them again.
+  std::string_view KeywordView() const { return keyword_; }
   const std::string& DisplayName() const { return displayName_; }
   void SetDisplayName(std::string name) { displayName_ = std::move(name); }
   // The display name as 8-bit text in the system encoding.

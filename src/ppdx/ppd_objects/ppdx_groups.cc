@@ -21,15 +21,26 @@ T* FindByKeyword(const std::vector<T*>& list, const char* keyword, bool exact) {
 void PPDXGroups::Add(PPDXGroup* group) {
   if (!group) return;
   groups_.push_back(group);
-  if (const char* keyword = group->Keyword()) byKeyword_.try_emplace(keyword, group);
+  if (indexed_ && group->Keyword()) byKeyword_.try_emplace(group->KeywordView(), group);
   ++total_;
   if (group->IsOrphan()) ++orphans_;
   if (!group->IsVisible()) ++hidden_;
 }
 
+bool PPDXGroups::Indexed() const {
+  if (!indexed_ && groups_.size() >= kIndexFrom) {
+    indexed_ = true;
+    byKeyword_.reserve(groups_.size());
+    for (PPDXGroup* group : groups_)
+      if (group->Keyword()) byKeyword_.try_emplace(group->KeywordView(), group);
+  }
+  return indexed_;
+}
+
 void PPDXGroups::Empty() {
   groups_.clear();
   byKeyword_.clear();
+  indexed_ = false;
   cursor_ = 0;
   total_ = orphans_ = hidden_ = 0;
 }
@@ -57,7 +68,7 @@ PPDXGroup* PPDXGroups::Next() {
 }
 
 PPDXGroup* PPDXGroups::Find(const char* keyword, bool exact) const {
-  if (exact && keyword) {
+  if (exact && keyword && Indexed()) {
     auto it = byKeyword_.find(keyword);
     return it == byKeyword_.end() ? nullptr : it->second;
   }

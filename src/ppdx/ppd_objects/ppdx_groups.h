@@ -30,7 +30,13 @@ class PPDXGroups {
   std::vector<PPDXGroup*> groups_;
   // The first group of each keyword, for the exact Find the parser asks for
   // every control. Keys view the groups' own keywords, which never change.
-  std::unordered_map<std::string_view, PPDXGroup*> byKeyword_;
+  // Built once a lookup meets a list of kIndexFrom groups: each scroll pane
+  // has a list of its own too, a few roll-downs long, where a walk costs
+  // less than the index holds.
+  static constexpr size_t kIndexFrom = 32;
+  bool Indexed() const;
+  mutable bool indexed_ = false;
+  mutable std::unordered_map<std::string_view, PPDXGroup*> byKeyword_;
   size_t cursor_ = 0;
   size_t total_ = 0;
   size_t orphans_ = 0;
