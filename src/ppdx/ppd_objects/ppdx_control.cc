@@ -2,12 +2,13 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "ppdx/constraint_link.h"
 
 namespace {
 
-constexpr std::array<const char*, 30> kNoShortcutKeywords = {
+constexpr std::array<std::string_view, 30> kNoShortcutKeywords = {
     "*VXChromata", "*VX_PROP_COLORMODE", "*VX_PROP_KR_PURE_BLACK", "*VX_PROP_KR_OVER_PRINT",
     "*VX_PROP_KR_RGB_SEPARATION", "*VX_PROP_KR_SOURCE_PROFILES", "*VX_PROP_KR_SIMULATION",
     "*VX_PROP_KR_SPOTCOLORS", "*VX_PROP_KR_OUTPUT_PROFILE", "*VX_PROP_KR_SIM_SPEED",
@@ -136,7 +137,8 @@ void PPDXControl::UpdateKVCache(const char* keyword, const char* option) const {
 
 bool PPDXControl::ValidKeyword(const char* keyword) {
   if (!keyword) return false;
-  for (const char* k : kNoShortcutKeywords)
-    if (!std::strcmp(k, keyword)) return false;
+  const std::string_view text(keyword);
+  for (std::string_view k : kNoShortcutKeywords)
+    if (k == text) return false;
   return true;
 }

@@ -9,10 +9,11 @@ namespace {
 template <class T>
 T* FindByKeyword(const std::vector<T*>& list, const char* keyword, bool exact) {
   if (!keyword) return nullptr;
+  const std::string_view wanted(keyword);  // measured once, not per element
   for (T* e : list) {
     const char* k = e->Keyword();
     if (!k) continue;
-    if (exact ? !std::strcmp(k, keyword) : std::strstr(k, keyword) != nullptr) return e;
+    if (exact ? e->KeywordView() == wanted : std::strstr(k, keyword) != nullptr) return e;
   }
   return nullptr;
 }

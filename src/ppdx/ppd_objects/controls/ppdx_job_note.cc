@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "ppdx/model_options.h"
 #include "ppdx/secret_link.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 26> kFlagTokens = {
+constexpr std::array<std::string_view, 26> kFlagTokens = {
     "Alpha",     "Numeric",   "Decimal",  "Required",     "Remembered", "Password",
     "AlwaysDisplay", "Resume", "Member",  "OnOfSwitch",   "LengthReq",  "SecPrint",
     "Command",   "Space",     "Negative", "Encrypt",      "MultiSpace", "MultiComma",
@@ -47,14 +48,15 @@ PPDXJobNote::PPDXJobNote(const char* keyword, std::string displayName,
 
 int PPDXJobNote::FlagIndex(const char* token, bool digits, int64_t* minLength) {
   if (!token) return -1;
+  const std::string_view text(token);
   for (size_t i = 0; i < kFlagTokens.size(); ++i)
-    if (!std::strcmp(token, kFlagTokens[i])) {
+    if (text == kFlagTokens[i]) {
       if (i == kMinLengthIndex && minLength) *minLength = 0;
       return static_cast<int>(i);
     }
-  const char* name = kFlagTokens[kMinLengthIndex];
-  size_t n = std::strlen(name);
-  if (!digits || std::strncmp(token, name, n) != 0) return -1;
+  const std::string_view name = kFlagTokens[kMinLengthIndex];
+  size_t n = name.size();
+  if (!digits || text.substr(0, n) != name) return -1;
   const char* rest = token + n;
   int64_t value;
   if (std::strlen(rest) > 2)
@@ -72,7 +74,9 @@ int PPDXJobNote::FlagIndex(const char* token, bool digits, int64_t* minLength) {
 }
 
 const char* PPDXJobNote::FlagName(int index) {
-  return index >= 0 && index < static_cast<int>(kFlagTokens.size()) ? kFlagTokens[index] : nullptr;
+  // The names are string literals, so each view's data is terminated.
+  return index >= 0 && index < static_cast<int>(kFlagTokens.size()) ? kFlagTokens[index].data()
+                                                                      : nullptr;
 }
 
 void PPDXJobNote::SetNotes(const char* text) {
