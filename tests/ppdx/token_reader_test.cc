@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "ppd_test_support.h"
 #include "ppdx/ppd_file_stream.h"
@@ -40,6 +41,10 @@ TEST_F(TokenReaderTest, NextToken) {
       {"a b\nc", nullptr, false, true, "a b", "c"},              // no set: the line
       {"a:b", kEndofLineDelimiters, false, true, "a:b", ""},      // sets change per call
       {std::string(254, 'k') + "\r\n", "", false, true, std::string(254, 'k') + "\r", "\n"},  // full with CR
+      // A NUL byte is read over, but readers see the token end there.
+      {std::string("ab\0cd:e", 7), kMainKeywordDelimiters, true, true, "ab", "e"},
+      {std::string(" \0x/y", 5), kOptionKeywordDelimiters, true, true, "", "y"},
+      {std::string("a \0", 3), "", false, true, "a ", ""},
   };
   for (const Case& c : cases) {
     PPDStream s = Over(c.text);
@@ -50,6 +55,19 @@ TEST_F(TokenReaderTest, NextToken) {
     char ch;
     while (s.GetChar(ch)) rest += ch;
     EXPECT_EQ(rest, c.rest) << c.text;
+
+    // The view reader gives the same token, as bytes of the text itself.
+    PPDStream v = Over(c.text);
+    std::string_view view;
+    EXPECT_EQ(PPDX::NextTokenView(v, &view, c.delimiters, c.strip), c.result) << c.text;
+    EXPECT_EQ(view, c.token) << c.text;
+    if (!view.empty()) {
+      EXPECT_GE(view.data(), c.text.data()) << c.text;
+      EXPECT_LE(view.data() + view.size(), c.text.data() + c.text.size()) << c.text;
+    }
+    if (!c.text.empty()) {
+      EXPECT_EQ(v.Cursor(), c.text.data() + (c.text.size() - c.rest.size())) << c.text;
+    }
   }
   PPDStream s = Over("x");
   EXPECT_FALSE(PPDX::NextToken(s, nullptr, "", false));
@@ -146,6 +164,7 @@ TEST_F(TokenReaderTest, GetPostscriptString) {
       {"*X On: \"a\n*%b c\n*Other: 1\n*After: 2\n", 4096, 6, "a\nb c\n", "*After: 2"},
       // Overflow: an LF at limit - 1.
       {"*X On: \"abcdefgh\"\n", 5, 5, "abcd\n", ""},
+      {"*X On: \"abc\"\n*N: 1\n", 4, 4, "abc\n", "*N: 1"},  // the quote right at the limit
   };
   for (const Case& c : cases) {
     ReadResult r = ReadValue(c.document, c.limit, &PPDX::GetPostscriptString);
@@ -154,6 +173,15 @@ TEST_F(TokenReaderTest, GetPostscriptString) {
         << c.document;
     EXPECT_EQ(r.next_line, c.next_line) << c.document;
   }
+
+  // Within a line a 0xFF byte reads as its end: the value is not closed
+  // there, and without a file stream to go on in it ends.
+  PPDX model;
+  const std::string text = "\"ab\xFF" "cd\"";
+  PPDStream line = Over(text);
+  char buffer[16];
+  EXPECT_EQ(model.GetPostscriptString(line, buffer, sizeof buffer), 3);
+  EXPECT_EQ(std::string(buffer, 3), "ab\n");
 }
 
 }  // namespace
