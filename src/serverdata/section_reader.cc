@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -58,10 +59,12 @@ class SectionInflater {
     std::size_t first = kFirstBlockBytes;
     while (first < expected_bytes && first < kMaxSectionBytes) first *= 2;
     try {
-      out_.resize(first);
+      out_ = std::make_unique_for_overwrite<char[]>(first);
     } catch (const std::bad_alloc&) {
-      out_.resize(kFirstBlockBytes);
+      first = kFirstBlockBytes;
+      out_ = std::make_unique_for_overwrite<char[]>(first);
     }
+    capacity_ = first;
   }
 
   bool ok() const { return stream_.ok(); }
@@ -75,7 +78,7 @@ class SectionInflater {
       // trailer left from one that still has output to give.
       unsigned char probe = 0;
       bool probing = false;
-      if (used_ == out_.size()) {
+      if (used_ == capacity_) {
         Step grown = Grow();
         if (grown == Step::kOutOfMemory) return grown;
         probing = grown == Step::kCapped;
@@ -84,14 +87,14 @@ class SectionInflater {
         z->next_out = &probe;
         z->avail_out = 1;
       } else {
-        z->next_out = reinterpret_cast<Bytef*>(out_.data() + used_);
-        z->avail_out = static_cast<uInt>(out_.size() - used_);
+        z->next_out = reinterpret_cast<Bytef*>(out_.get() + used_);
+        z->avail_out = static_cast<uInt>(capacity_ - used_);
       }
       int rc = inflate(z, Z_NO_FLUSH);
       if (probing) {
         if (z->avail_out == 0) return Step::kCapped;
       } else {
-        used_ = out_.size() - z->avail_out;
+        used_ = capacity_ - z->avail_out;
       }
       if (rc == Z_STREAM_END) return Step::kStreamEnd;
       if (rc == Z_BUF_ERROR) return Step::kMore;  // needs the next chunk
@@ -103,26 +106,27 @@ class SectionInflater {
     }
   }
 
-  std::string Take() {
-    out_.resize(used_);
-    return std::move(out_);
-  }
+  SectionBytes Take() { return SectionBytes(std::move(out_), used_); }
 
  private:
   Step Grow() {
-    std::size_t size = out_.size();
-    if (size >= kMaxSectionBytes) return Step::kCapped;
-    std::size_t next = std::min(size * 2, kMaxSectionBytes);
+    if (capacity_ >= kMaxSectionBytes) return Step::kCapped;
+    std::size_t next = std::min(capacity_ * 2, kMaxSectionBytes);
     try {
-      out_.resize(next);
+      std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(next);
+      std::memcpy(grown.get(), out_.get(), used_);
+      out_ = std::move(grown);
     } catch (const std::bad_alloc&) {
       return Step::kOutOfMemory;
     }
+    capacity_ = next;
     return Step::kMore;
   }
 
   InflateStream stream_;
-  std::string out_;
+  // Written by inflate up to used_; the rest is not initialised.
+  std::unique_ptr<char[]> out_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 
