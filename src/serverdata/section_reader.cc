@@ -150,6 +150,14 @@ class ChunkLineIndex {
                   values_.end());
   }
 
+  // The bytes the indexed values can decode to at most, so the gathered
+  // bytes are allocated once.
+  std::size_t MaxDecodedBytes() const {
+    std::size_t chars = 0;
+    for (const Entry& entry : values_) chars += entry.value.size();
+    return chars / 4 * 3 + 2;
+  }
+
   // The reader asks for the chunks in order, so the entry after the last
   // one found is tried first.
   std::optional<std::string_view> Value(std::uint32_t index) {
@@ -266,8 +274,9 @@ struct GatheredChunks {
   std::uint32_t stop_index = 0;  // the chunk that ended the gathering
 };
 
-GatheredChunks GatherChunks(const ChunkLookup& lookup) {
+GatheredChunks GatherChunks(const ChunkLookup& lookup, std::size_t expected_bytes) {
   GatheredChunks gathered;
+  gathered.bytes.reserve(expected_bytes);
   for (std::uint32_t index = 0;; ++index) {
     gathered.stop_index = index;
     std::optional<std::string_view> value = lookup(index);
@@ -288,14 +297,10 @@ GatheredChunks GatherChunks(const ChunkLookup& lookup) {
   return gathered;
 }
 
-}  // namespace
-
-bool DecodeChunkValue(std::string_view value, std::string& out) {
-  out.clear();
-  return AppendChunkValue(value, out);
-}
-
-SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
+// ReadSection, with room made at once for `expected_bytes` compressed bytes
+// when the caller can tell.
+SectionReadResult ReadSectionExpecting(std::string_view key, const ChunkLookup& lookup,
+                                       std::size_t expected_bytes) {
   using Outcome = SectionReadResult::Outcome;
   SectionReadResult result;
   // The chunks are decoded first and inflated as one input: inflate works
@@ -306,7 +311,7 @@ SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
   // more is judged by the chunk that ended the gathering.
   GatheredChunks gathered;
   try {
-    gathered = GatherChunks(lookup);
+    gathered = GatherChunks(lookup, expected_bytes);
   } catch (const std::bad_alloc&) {
     result.outcome = Outcome::kOutOfMemory;
     return result;
@@ -349,10 +354,21 @@ SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
   return result;
 }
 
+}  // namespace
+
+bool DecodeChunkValue(std::string_view value, std::string& out) {
+  out.clear();
+  return AppendChunkValue(value, out);
+}
+
+SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
+  return ReadSectionExpecting(key, lookup, 0);
+}
+
 SectionReadResult ReadSectionFromText(std::string_view text, std::string_view key) {
   if (key.empty()) return {};
   ChunkLineIndex index(text, key);
-  return ReadSection(key, [&](std::uint32_t i) { return index.Value(i); });
+  return ReadSectionExpecting(key, [&](std::uint32_t i) { return index.Value(i); }, index.MaxDecodedBytes());
 }
 
 SectionReadResult ReadSectionFromPpd(ppd_file_t* ppd, std::string_view key) {
