@@ -31,7 +31,9 @@ class CStringSoup {
   const char* Find(int i) const { return Find(static_cast<long>(i)); }
 
  private:
-  static constexpr std::size_t kInitialCapacity = 512;
+  // A vendor PPD's constraint lines and choices name a few dozen strings;
+  // a large one grows the index as it goes.
+  static constexpr std::size_t kInitialCapacity = 64;
 
   // A deque never moves its elements as it grows, so the views in the hash
   // index stay valid; unlike one allocation per string it keeps them in
