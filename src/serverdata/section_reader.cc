@@ -143,8 +143,12 @@ class ChunkLineIndex {
       IndexOccurrence(text, at + key.size());
     }
     // Sorted by index; of the entries of one index the first in the text is
-    // kept (the sort is stable, unique keeps the first of each run).
-    std::stable_sort(values_.begin(), values_.end(), ByIndex);
+    // kept (the sort is stable, unique keeps the first of each run). A text
+    // we wrote has its chunks in order already: the check spares the sort's
+    // buffer and merging.
+    if (!std::is_sorted(values_.begin(), values_.end(), ByIndex)) {
+      std::stable_sort(values_.begin(), values_.end(), ByIndex);
+    }
     values_.erase(std::unique(values_.begin(), values_.end(),
                               [](const Entry& a, const Entry& b) { return a.index == b.index; }),
                   values_.end());
