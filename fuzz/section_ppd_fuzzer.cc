@@ -11,6 +11,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "serverdata/customization_text.h"
@@ -64,7 +65,7 @@ std::string PpdLinesFromMessages(const std::string& messages) {
   return lines;
 }
 
-void CheckRoundTrip(const std::string& key, const std::string& bytes) {
+void CheckRoundTrip(const std::string& key, std::string_view bytes) {
   if (!orlix::IsValidSectionKey(key) || bytes.size() > orlix::kMaxSectionBytes) return;
   std::string messages = orlix::FormatPpdUpdateMessages(key, orlix::EncodeSectionChunks(bytes));
   orlix::PpdFilePtr stored = OpenPpdText(PpdLinesFromMessages(messages));

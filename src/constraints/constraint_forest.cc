@@ -2,9 +2,7 @@
 #include "constraints/constraint_forest.h"
 
 void ConstraintForest::insert(long key1, long value1, const KVPair& item) {
-  auto [it, created] = trees_.try_emplace(key1);
-  if (created) it->second = std::make_unique<KeyConstraintTree>(key1);
-  it->second->insert(value1, item);
+  trees_.try_emplace(key1, key1).first->second.insert(value1, item);
 }
 
 void ConstraintForest::insert(long key1, long value1, long key2, long value2,
@@ -14,7 +12,7 @@ void ConstraintForest::insert(long key1, long value1, long key2, long value2,
 
 const KeyConstraintTree* ConstraintForest::FindTree(long key1) const {
   auto it = trees_.find(key1);
-  return it == trees_.end() ? nullptr : it->second.get();
+  return it == trees_.end() ? nullptr : &it->second;
 }
 
 std::unique_ptr<ItemConstraintList> ConstraintForest::GetConstraintList(long key1,
@@ -31,12 +29,12 @@ const ItemConstraintList* ConstraintForest::FindActive(long key1, long value1) c
 
 bool ConstraintForest::DisableConstraints(long key1, long value1, long key2, long value2) {
   if (key1 == -1) {
-    for (auto& [key, tree] : trees_) tree->DisableConstraints(value1, key2, value2);
+    for (auto& [key, tree] : trees_) tree.DisableConstraints(value1, key2, value2);
     return true;
   }
   auto it = trees_.find(key1);
   if (it == trees_.end()) return false;
-  KeyConstraintTree::PairSet switched = it->second->DisableConstraints(value1, key2, value2);
+  KeyConstraintTree::PairSet switched = it->second.DisableConstraints(value1, key2, value2);
   // The mirror constraints point back at (key1, value1).
   for (const KVPair& mirror : switched) {
     DisableConstraints(mirror.first, mirror.second, key1, value1);
@@ -46,12 +44,12 @@ bool ConstraintForest::DisableConstraints(long key1, long value1, long key2, lon
 
 bool ConstraintForest::EnableConstraints(long key1, long value1, long key2, long value2) {
   if (key1 == -1) {
-    for (auto& [key, tree] : trees_) tree->EnableConstraints(value1, key2, value2);
+    for (auto& [key, tree] : trees_) tree.EnableConstraints(value1, key2, value2);
     return true;
   }
   auto it = trees_.find(key1);
   if (it == trees_.end()) return false;
-  KeyConstraintTree::PairSet restored = it->second->EnableConstraints(value1, key2, value2);
+  KeyConstraintTree::PairSet restored = it->second.EnableConstraints(value1, key2, value2);
   for (const KVPair& mirror : restored) {
     EnableConstraints(mirror.first, mirror.second, key1, key1 < 0 ? -1 : value1);
   }

@@ -38,6 +38,7 @@ class ConstraintForest {
  private:
   // By trigger key. Nothing walks the trees in key order (switching every
   // key switches each tree on its own), so a hash map: the parse and every
-  // constraint question look a key up.
-  std::unordered_map<long, std::unique_ptr<KeyConstraintTree>> trees_;
+  // constraint question look a key up. The map's nodes hold the trees
+  // themselves (a node never moves), one allocation per key.
+  std::unordered_map<long, KeyConstraintTree> trees_;
 };

@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class CStringSoup {
  public:
@@ -31,13 +31,26 @@ class CStringSoup {
   const char* Find(int i) const { return Find(static_cast<long>(i)); }
 
  private:
-  static constexpr std::size_t kInitialCapacity = 512;
+  static constexpr long kNoString = -1;
+  // A vendor PPD's constraint lines and choices name a few dozen strings;
+  // a large one grows the index as it goes.
+  static constexpr std::size_t kInitialSlots = 128;
 
-  // A deque never moves its elements as it grows, so the views in the hash
-  // index stay valid; unlike one allocation per string it keeps them in
+  // The slot that holds s, or the empty slot where s would go.
+  std::size_t SlotOf(std::string_view s) const;
+  // Enters strings_[position] in the index unless an equal string is there.
+  void Index(long position);
+
+  // A deque never moves its elements as it grows, so a string's storage
+  // stays where it is; unlike one allocation per string it keeps them in
   // blocks, which matters with the thousands of keywords of a large PPD.
   std::deque<std::string> strings_;
-  // First index of every string; keeps first-match answers when a derived
-  // table lets a duplicate in.
-  std::unordered_map<std::string_view, long> index_;
+  // The hash index: open addressing with linear probing over a power-of-two
+  // number of slots, each the position of a string or kNoString, at most
+  // half of them used. A slot holds the first position of its string, which
+  // keeps first-match answers when a derived table lets a duplicate in. One
+  // array instead of a node per string: interning costs no allocation and
+  // dropping the table frees one block.
+  std::vector<long> slots_;
+  std::size_t indexed_ = 0;  // slots in use
 };

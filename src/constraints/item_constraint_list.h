@@ -16,6 +16,8 @@ class ItemConstraintList {
   virtual ~ItemConstraintList() = default;
   ItemConstraintList(const ItemConstraintList&) = default;
   ItemConstraintList& operator=(const ItemConstraintList&) = default;
+  ItemConstraintList(ItemConstraintList&&) noexcept = default;
+  ItemConstraintList& operator=(ItemConstraintList&&) noexcept = default;
 
   // Append (duplicates allowed).
   void insert(long key, long value, ConstraintType type = ConstraintType::kConstraint);

@@ -16,12 +16,12 @@ KeyConstraintTree::ListMap::Entries::const_iterator KeyConstraintTree::ListMap::
 std::pair<KeyConstraintTree::ListMap::Entries::iterator, bool> KeyConstraintTree::ListMap::try_emplace(long value) {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), value, Before);
   if (it != entries_.end() && it->first == value) return {it, false};
-  return {entries_.emplace(it, value, nullptr), true};
+  return {entries_.emplace(it, value, std::nullopt), true};
 }
 
 void KeyConstraintTree::insert(long value, const KVPair& item) {
   auto [it, created] = active_.try_emplace(value);
-  if (created) it->second = std::make_unique<ItemConstraintList>(value);
+  if (created) it->second.emplace(value);
   if (it->second) it->second->insert(item);
 }
 
@@ -39,7 +39,7 @@ ItemConstraintList KeyConstraintTree::GetItemConstraintList(long value) const {
 
 const ItemConstraintList* KeyConstraintTree::FindActive(long value) const {
   auto it = active_.find(value);
-  return it == active_.end() ? nullptr : it->second.get();
+  return it == active_.end() || !it->second ? nullptr : &*it->second;
 }
 
 namespace {
@@ -65,17 +65,17 @@ bool Matches(const KVPair& item, long key2, long value2) {
 KeyConstraintTree::PairSet KeyConstraintTree::DisableConstraints(long value, long key2,
                                                                  long value2) {
   PairSet switched;
-  ForEachSelected(active_, value, [&](long trigger, std::unique_ptr<ItemConstraintList>& items) {
+  ForEachSelected(active_, value, [&](long trigger, std::optional<ItemConstraintList>& items) {
     if (!items) return;
-    disabled_[trigger] = std::make_unique<ItemConstraintList>(*items);
+    disabled_[trigger] = *items;
     if (key2 < 0) {
       switched.insert(items->items().begin(), items->items().end());
       items.reset();  // every constraint of this trigger value is off
       return;
     }
-    auto kept = std::make_unique<ItemConstraintList>(trigger);
+    ItemConstraintList kept(trigger);
     for (const KVPair& item : items->items()) {
-      if (!Matches(item, key2, value2)) kept->insert(item);
+      if (!Matches(item, key2, value2)) kept.insert(item);
     }
     items = std::move(kept);
   });
@@ -86,11 +86,11 @@ KeyConstraintTree::PairSet KeyConstraintTree::EnableConstraints(long value, long
                                                                 long value2) {
   PairSet restored;
   ForEachSelected(disabled_, value,
-                  [&](long trigger, const std::unique_ptr<ItemConstraintList>& saved) {
+                  [&](long trigger, const std::optional<ItemConstraintList>& saved) {
     if (!saved) return;
-    std::unique_ptr<ItemConstraintList>& items = active_[trigger];
+    std::optional<ItemConstraintList>& items = active_[trigger];
     if (key2 < 0) {
-      items = std::make_unique<ItemConstraintList>(*saved);
+      items = *saved;
       restored.insert(saved->items().begin(), saved->items().end());
       return;
     }
@@ -99,8 +99,8 @@ KeyConstraintTree::PairSet KeyConstraintTree::EnableConstraints(long value, long
     for (const KVPair& item : saved->items()) {
       if (Matches(item, key2, value2)) merged.insert(item);
     }
-    auto rebuilt = std::make_unique<ItemConstraintList>(trigger);
-    for (const KVPair& item : merged) rebuilt->insert(item);
+    ItemConstraintList rebuilt(trigger);
+    for (const KVPair& item : merged) rebuilt.insert(item);
     items = std::move(rebuilt);
   });
   return restored;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <map>
-#include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -43,16 +43,17 @@ class KeyConstraintTree {
  private:
   // The lists by trigger value, sorted by value. A key has a handful of
   // trigger values and a large PPD thousands of lists, where a tree node per
-  // list would cost more than most lists hold.
+  // list would cost more than most lists hold; the lists sit in the entries
+  // themselves. An empty entry is a list switched off wholesale.
   class ListMap {
    public:
-    using Entry = std::pair<long, std::unique_ptr<ItemConstraintList>>;
+    using Entry = std::pair<long, std::optional<ItemConstraintList>>;
     using Entries = std::vector<Entry>;
     Entries::iterator find(long value);
     Entries::const_iterator find(long value) const;
-    // The entry of value, created empty (null) when missing; true when created.
+    // The entry of value, created empty when missing; true when created.
     std::pair<Entries::iterator, bool> try_emplace(long value);
-    std::unique_ptr<ItemConstraintList>& operator[](long value) { return try_emplace(value).first->second; }
+    std::optional<ItemConstraintList>& operator[](long value) { return try_emplace(value).first->second; }
     Entries::iterator begin() { return entries_.begin(); }
     Entries::iterator end() { return entries_.end(); }
     Entries::const_iterator begin() const { return entries_.begin(); }

@@ -1,7 +1,13 @@
 // KeyForest: ordered map from key index to its choice indices.
 #include "constraints/key_forest.h"
 
-void KeyForest::insert(long key, long value) { choices_[key].push_back(value); }
+void KeyForest::insert(long key, long value) {
+  Choices& choices = choices_[key];
+  // Most options have two to four choices: room for four at once spares
+  // the growth steps 1, 2, 4.
+  if (choices.empty()) choices.reserve(kFirstRoom);
+  choices.push_back(value);
+}
 
 const KeyForest::Choices* KeyForest::GetItems(long key) const {
   auto it = choices_.find(key);

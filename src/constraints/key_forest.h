@@ -19,5 +19,6 @@ class KeyForest {
   void clear() { choices_.clear(); }
 
  private:
+  static constexpr std::size_t kFirstRoom = 4;
   std::map<long, Choices> choices_;
 };

@@ -96,9 +96,9 @@ bool UIConstraints::IsKVConstrained(const char* key, const char* value) {
 }
 
 bool UIConstraints::IsKVConstrained(long key, long value) {
-  KVCache delta;
-  delta.Insert(key, value);
-  return !ValidateDelta(delta);
+  question_.clear();
+  question_.Insert(key, value);
+  return !ValidateDelta(question_);
 }
 
 bool UIConstraints::ValidateDelta(const KVCache& delta) {

@@ -79,4 +79,7 @@ class UIConstraints {
   KVCache current_;
   KeyForest keys_;
   std::vector<SpecialConstraint> specials_;
+  // The one-pair change a question tests. Kept between questions: a new
+  // list would allocate on every question (the store runs on one thread).
+  KVCache question_;
 };

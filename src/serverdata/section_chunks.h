@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "serverdata/section_bytes.h"
+
 namespace orlix {
 
 inline constexpr std::size_t kMaxSectionBytes = 16u * 1024u * 1024u;
@@ -73,7 +75,7 @@ struct SectionReadResult {
     kOutOfMemory,  // growing the output failed; `bytes` is empty
   };
   Outcome outcome = Outcome::kMissing;
-  std::string bytes;
+  SectionBytes bytes;
 };
 
 // Value of chunk `index`, or nullopt when the carrier has no such chunk.

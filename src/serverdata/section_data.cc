@@ -1,6 +1,8 @@
 // The flat section readers and writers over the chunk encoding.
 #include "serverdata/section_data.h"
 
+#include <new>
+
 #include "serverdata/diagnostics.h"
 #include "serverdata/section_chunks.h"
 
@@ -11,8 +13,16 @@ using orlix::SectionReadResult;
 std::optional<std::string> Finish(SectionReadResult result, std::size_t* count) {
   if (count != nullptr) *count = 0;
   if (result.outcome == SectionReadResult::Outcome::kOutOfMemory) return std::nullopt;
-  if (count != nullptr) *count = result.bytes.size();
-  return std::move(result.bytes);
+  // The flat readers hand out a std::string (it keeps the zero byte after
+  // the section); the copy can fail like the read.
+  std::optional<std::string> bytes;
+  try {
+    bytes.emplace(result.bytes.view());
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (count != nullptr) *count = bytes->size();
+  return bytes;
 }
 
 // The section's bytes, or nullopt when the write must not happen.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -58,10 +59,12 @@ class SectionInflater {
     std::size_t first = kFirstBlockBytes;
     while (first < expected_bytes && first < kMaxSectionBytes) first *= 2;
     try {
-      out_.resize(first);
+      out_ = std::make_unique_for_overwrite<char[]>(first);
     } catch (const std::bad_alloc&) {
-      out_.resize(kFirstBlockBytes);
+      first = kFirstBlockBytes;
+      out_ = std::make_unique_for_overwrite<char[]>(first);
     }
+    capacity_ = first;
   }
 
   bool ok() const { return stream_.ok(); }
@@ -75,7 +78,7 @@ class SectionInflater {
       // trailer left from one that still has output to give.
       unsigned char probe = 0;
       bool probing = false;
-      if (used_ == out_.size()) {
+      if (used_ == capacity_) {
         Step grown = Grow();
         if (grown == Step::kOutOfMemory) return grown;
         probing = grown == Step::kCapped;
@@ -84,14 +87,14 @@ class SectionInflater {
         z->next_out = &probe;
         z->avail_out = 1;
       } else {
-        z->next_out = reinterpret_cast<Bytef*>(out_.data() + used_);
-        z->avail_out = static_cast<uInt>(out_.size() - used_);
+        z->next_out = reinterpret_cast<Bytef*>(out_.get() + used_);
+        z->avail_out = static_cast<uInt>(capacity_ - used_);
       }
       int rc = inflate(z, Z_NO_FLUSH);
       if (probing) {
         if (z->avail_out == 0) return Step::kCapped;
       } else {
-        used_ = out_.size() - z->avail_out;
+        used_ = capacity_ - z->avail_out;
       }
       if (rc == Z_STREAM_END) return Step::kStreamEnd;
       if (rc == Z_BUF_ERROR) return Step::kMore;  // needs the next chunk
@@ -103,26 +106,27 @@ class SectionInflater {
     }
   }
 
-  std::string Take() {
-    out_.resize(used_);
-    return std::move(out_);
-  }
+  SectionBytes Take() { return SectionBytes(std::move(out_), used_); }
 
  private:
   Step Grow() {
-    std::size_t size = out_.size();
-    if (size >= kMaxSectionBytes) return Step::kCapped;
-    std::size_t next = std::min(size * 2, kMaxSectionBytes);
+    if (capacity_ >= kMaxSectionBytes) return Step::kCapped;
+    std::size_t next = std::min(capacity_ * 2, kMaxSectionBytes);
     try {
-      out_.resize(next);
+      std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(next);
+      std::memcpy(grown.get(), out_.get(), used_);
+      out_ = std::move(grown);
     } catch (const std::bad_alloc&) {
       return Step::kOutOfMemory;
     }
+    capacity_ = next;
     return Step::kMore;
   }
 
   InflateStream stream_;
-  std::string out_;
+  // Written by inflate up to used_; the rest is not initialised.
+  std::unique_ptr<char[]> out_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 
@@ -139,11 +143,23 @@ class ChunkLineIndex {
       IndexOccurrence(text, at + key.size());
     }
     // Sorted by index; of the entries of one index the first in the text is
-    // kept (the sort is stable, unique keeps the first of each run).
-    std::stable_sort(values_.begin(), values_.end(), ByIndex);
+    // kept (the sort is stable, unique keeps the first of each run). A text
+    // we wrote has its chunks in order already: the check spares the sort's
+    // buffer and merging.
+    if (!std::is_sorted(values_.begin(), values_.end(), ByIndex)) {
+      std::stable_sort(values_.begin(), values_.end(), ByIndex);
+    }
     values_.erase(std::unique(values_.begin(), values_.end(),
                               [](const Entry& a, const Entry& b) { return a.index == b.index; }),
                   values_.end());
+  }
+
+  // The bytes the indexed values can decode to at most, so the gathered
+  // bytes are allocated once.
+  std::size_t MaxDecodedBytes() const {
+    std::size_t chars = 0;
+    for (const Entry& entry : values_) chars += entry.value.size();
+    return chars / 4 * 3 + 2;
   }
 
   // The reader asks for the chunks in order, so the entry after the last
@@ -262,8 +278,9 @@ struct GatheredChunks {
   std::uint32_t stop_index = 0;  // the chunk that ended the gathering
 };
 
-GatheredChunks GatherChunks(const ChunkLookup& lookup) {
+GatheredChunks GatherChunks(const ChunkLookup& lookup, std::size_t expected_bytes) {
   GatheredChunks gathered;
+  gathered.bytes.reserve(expected_bytes);
   for (std::uint32_t index = 0;; ++index) {
     gathered.stop_index = index;
     std::optional<std::string_view> value = lookup(index);
@@ -284,14 +301,10 @@ GatheredChunks GatherChunks(const ChunkLookup& lookup) {
   return gathered;
 }
 
-}  // namespace
-
-bool DecodeChunkValue(std::string_view value, std::string& out) {
-  out.clear();
-  return AppendChunkValue(value, out);
-}
-
-SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
+// ReadSection, with room made at once for `expected_bytes` compressed bytes
+// when the caller can tell.
+SectionReadResult ReadSectionExpecting(std::string_view key, const ChunkLookup& lookup,
+                                       std::size_t expected_bytes) {
   using Outcome = SectionReadResult::Outcome;
   SectionReadResult result;
   // The chunks are decoded first and inflated as one input: inflate works
@@ -302,7 +315,7 @@ SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
   // more is judged by the chunk that ended the gathering.
   GatheredChunks gathered;
   try {
-    gathered = GatherChunks(lookup);
+    gathered = GatherChunks(lookup, expected_bytes);
   } catch (const std::bad_alloc&) {
     result.outcome = Outcome::kOutOfMemory;
     return result;
@@ -345,10 +358,21 @@ SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
   return result;
 }
 
+}  // namespace
+
+bool DecodeChunkValue(std::string_view value, std::string& out) {
+  out.clear();
+  return AppendChunkValue(value, out);
+}
+
+SectionReadResult ReadSection(std::string_view key, const ChunkLookup& lookup) {
+  return ReadSectionExpecting(key, lookup, 0);
+}
+
 SectionReadResult ReadSectionFromText(std::string_view text, std::string_view key) {
   if (key.empty()) return {};
   ChunkLineIndex index(text, key);
-  return ReadSection(key, [&](std::uint32_t i) { return index.Value(i); });
+  return ReadSectionExpecting(key, [&](std::uint32_t i) { return index.Value(i); }, index.MaxDecodedBytes());
 }
 
 SectionReadResult ReadSectionFromPpd(ppd_file_t* ppd, std::string_view key) {

@@ -85,7 +85,7 @@ std::string SectionFromMessages(const std::string& messages, const std::string& 
     if (it == items.end()) return std::nullopt;
     return std::string_view(it->second);
   });
-  return result.bytes;
+  return std::string(result.bytes.view());
 }
 
 TEST_F(CommandProcessorTest, SectionCommandsBecomeUpdateMessages) {

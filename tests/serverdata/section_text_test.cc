@@ -285,6 +285,9 @@ TEST(SectionText, SixteenMebibyteLimit) {
   orlix::SectionReadResult read = orlix::ReadSectionFromText(text, "Big");
   EXPECT_EQ(read.outcome, orlix::SectionReadResult::Outcome::kComplete);
   EXPECT_EQ(read.bytes.size(), limit);
+  // The output block doubled many times on the way (the stream is over a
+  // thousand times smaller); every step kept what inflate had written.
+  EXPECT_TRUE(read.bytes == exact);
 
   ScopedDiagnosticCapture capture;
   std::string over(limit + 1, 'z');
@@ -299,6 +302,7 @@ TEST(SectionText, SixteenMebibyteLimit) {
   read = orlix::ReadSectionFromText(crafted, "Big");
   EXPECT_EQ(read.outcome, orlix::SectionReadResult::Outcome::kTruncated);
   EXPECT_EQ(read.bytes.size(), limit);
+  EXPECT_TRUE(read.bytes == exact);
 }
 
 TEST(SectionText, WritersRefuseUnusableInput) {
