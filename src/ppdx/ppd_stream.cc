@@ -22,6 +22,7 @@ bool PPDStream::EndOfDocumentSeen() { return g_end_of_document; }
 void PPDStream::ClearEndOfDocument() { g_end_of_document = false; }
 
 void PPDStream::Setup(const char* bytes, long length) {
+  line_ends_known_ = false;
   if (bytes != nullptr && length > 0) {
     begin_ = cursor_ = bytes;
     end_ = bytes + length;
@@ -30,6 +31,13 @@ void PPDStream::Setup(const char* bytes, long length) {
     begin_ = cursor_ = end_ = nullptr;
     status_ = kBad;
   }
+}
+
+void PPDStream::LearnLineEnds() {
+  const std::size_t size = cursor_ < end_ ? static_cast<std::size_t>(end_ - cursor_) : 0;
+  has_cr_ = size > 0 && std::memchr(cursor_, '\r', size) != nullptr;
+  has_ff_ = size > 0 && std::memchr(cursor_, 0xFF, size) != nullptr;
+  line_ends_known_ = true;
 }
 
 void PPDStream::SkipWhiteSpace() {
@@ -47,14 +55,17 @@ bool PPDStream::GetLine(char* line) {
   // Find the terminator (CR, LF, or a 0xFF byte) within the 255 bytes a
   // line may hold, then copy the line at once. Each byte is searched for
   // over what is left before the nearer ones (memchr scans many bytes per
-  // step; every line of the file passes here).
+  // step; every line of the file passes here), CR and 0xFF only when the
+  // bytes hold any.
   bool ended_by_newline = false;
   bool cut = false;
   const std::size_t available = cursor_ < end_ ? static_cast<std::size_t>(end_ - cursor_) : 0;
   const char* stop = cursor_ + std::min(available, kMaxTokenBytes);
   const char* p = stop;
+  if (!line_ends_known_) LearnLineEnds();
   for (int terminator : {int{'\n'}, int{'\r'}, 0xFF}) {
     if (p == cursor_) break;
+    if ((terminator == '\r' && !has_cr_) || (terminator == 0xFF && !has_ff_)) continue;
     if (const void* hit = std::memchr(cursor_, terminator, static_cast<std::size_t>(p - cursor_)))
       p = static_cast<const char*>(hit);
   }

@@ -86,4 +86,13 @@ class PPDStream {
   int32_t status_ = kGood;
   bool after_cr_ = false;        // the last terminator consumed was a CR
   bool crlf_remainder_ = false;  // see IsCRLFRemainder
+
+ private:
+  // Which of the rarer line ends occur anywhere in the bytes, learnt at the
+  // first GetLine: a file without CR or 0xFF bytes (most are) needs only
+  // the search for LF on each line.
+  void LearnLineEnds();
+  bool line_ends_known_ = false;
+  bool has_cr_ = true;
+  bool has_ff_ = true;
 };

@@ -51,9 +51,8 @@ std::string g_other_set;
 TokenTables g_other_tables;
 bool g_other_ready = false;
 
-const TokenTables& TablesFor(const char* delimiters) {
-  for (const KnownSet& known : kKnownSets)
-    if (known.set == delimiters) return known.tables;
+// Tables for a set other than the shared ones.
+const TokenTables& OtherTables(const char* delimiters) {
   const char* set = delimiters != nullptr ? delimiters : "";
   if (!g_other_ready || g_other_set != set) {
     g_other_set = set;
@@ -61,6 +60,14 @@ const TokenTables& TablesFor(const char* delimiters) {
     g_other_ready = true;
   }
   return g_other_tables;
+}
+
+// Small enough to be inlined into the token reader, which is called for
+// every token.
+inline const TokenTables& TablesFor(const char* delimiters) {
+  for (const KnownSet& known : kKnownSets)
+    if (known.set == delimiters) return known.tables;
+  return OtherTables(delimiters);
 }
 
 // Where a quoted value's run of plain bytes stops.

@@ -41,6 +41,9 @@ TEST_F(PPDStreamTest, LineEndsAndCuts) {
       {l300 + "\n", {{l300.substr(0, 255), false}, {std::string(45, 'x'), true}}},
       {l255 + "\nz\n", {{l255, true}, {"z", true}}},
       {"ab\xff" "cd\n", {{"ab", false}, {"cd", true}}},
+      // A CR or 0xFF byte first met lines after the start still ends its line.
+      {"a\nb\n" + l255 + "\nc\rd\n", {{"a", true}, {"b", true}, {l255, true}, {"c", true}, {"d", true}}},
+      {"a\nb\nc\xff" "d\n", {{"a", true}, {"b", true}, {"c", false}, {"d", true}}},
   };
   for (const Case& c : cases) {
     std::vector<LineRead> got = ReadLines(c.text);
