@@ -226,11 +226,13 @@ std::size_t CountLines(const std::string& bytes) {
   return lines;
 }
 
-// Every row: three repetitions, the median kept, CPU time in microseconds.
+// Every row: five repetitions, the median kept, CPU time in microseconds.
+// (scripts/bench interleaves the repetitions of all rows, so a burst of load
+// on the shared machine does not land on one side of a ratio only.)
 template <class Fn>
 void Register(const std::string& name, Fn fn) {
   benchmark::RegisterBenchmark(name.c_str(), fn)
-      ->Repetitions(3)
+      ->Repetitions(5)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMicrosecond);
 }
