@@ -132,7 +132,7 @@ bool PPDX::NextToken(PPDStream& stream, char* buffer, const char* delimiters, bo
   if (buffer == nullptr) return false;
   std::string_view token;
   bool found = NextTokenView(stream, &token, delimiters, strip);
-  std::memcpy(buffer, token.data(), token.size());
+  if (!token.empty()) std::memcpy(buffer, token.data(), token.size());  // an empty view may be null
   buffer[token.size()] = '\0';
   return found;
 }
@@ -192,7 +192,7 @@ long PPDX::GetPostscriptString(PPDStream& stream, char* buffer, long limit) {
   // a 0xFF byte (which reads as the end of the line) or the limit.
   const char* run = stream.Cursor();
   long n = static_cast<long>(stream.SkipRun(static_cast<std::size_t>(limit - 1), kQuoteOrFF.data()));
-  std::memcpy(buffer, run, static_cast<std::size_t>(n));
+  if (n > 0) std::memcpy(buffer, run, static_cast<std::size_t>(n));  // an empty stream's cursor is null
   if (n == limit - 1) {
     buffer[n] = '\n';
     return limit;
