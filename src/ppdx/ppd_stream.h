@@ -43,7 +43,7 @@ class PPDStream {
   std::size_t SkipRun(std::size_t max, const bool* stop) {
     const char* p = cursor_;
     const char* limit = end_ - p > static_cast<std::ptrdiff_t>(max) ? p + max : end_;
-    auto stops = [stop](char c) { return stop[static_cast<unsigned char>(c)]; };
+    auto stops = [stop](char c) -> int { return stop[static_cast<unsigned char>(c)]; };
     // Four bytes a step while four are left (one test for the four), then
     // byte by byte: runs are tokens and values, mostly a few dozen bytes.
     while (limit - p >= 4 && !(stops(p[0]) | stops(p[1]) | stops(p[2]) | stops(p[3]))) p += 4;
