@@ -65,7 +65,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseControl(PPDStream& stream) 
   PPDLine line;
   std::string main;
   if (!NextLine(&line)) return nullptr;
-  PPDStream next(line.data(), static_cast<long>(line.size()));
+  PPDStream next = line.Stream();
   ReadToken(next, &main, kMainKeywordDelimiters, true);
   if (main == "*%KAVGroup") return ParseGroup(next, keyword, flags);
   if (IsOpenUI(main)) return ParseOpenUI(next, keyword, flags, nullptr);
@@ -90,7 +90,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseGroup(PPDStream& stream,
   PPDLine line;
   std::string main;
   if (!NextLine(&line)) return nullptr;
-  PPDStream next(line.data(), static_cast<long>(line.size()));
+  PPDStream next = line.Stream();
   ReadToken(next, &main, kMainKeywordDelimiters, true);
   if (main == "*%KAVJobNote")
     return ParseJobNote(next, keyword, flags, dynamic_cast<PPDXRollDown*>(group));
@@ -122,7 +122,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseOpenUIKAV(const std::string
   PPDLine line;
   std::string main;
   while (NextLine(&line)) {
-    PPDStream ls(line.data(), static_cast<long>(line.size()));
+    PPDStream ls = line.Stream();
     ReadToken(ls, &main, kMainKeywordDelimiters, true);
     if (main == "*CloseUIKAV") return nullptr;
   }

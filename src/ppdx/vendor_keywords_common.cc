@@ -66,7 +66,9 @@ void VendorKeywordParser::TakePeekedLine() {
 }
 
 std::string VendorKeywordParser::Translate(const std::string& text) const {
-  return converter_ ? converter_->ConvertToCFString(text.c_str(), kLineSizeLimit) : std::string();
+  std::string out;
+  Translate(std::string_view(text.c_str()), &out);  // the text as a C string reads it
+  return out;
 }
 
 void VendorKeywordParser::Translate(std::string_view text, std::string* out) const {

@@ -102,14 +102,14 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream,
   PPDLine line;
   char quoted[kLineSizeLimit] = "";
   if (NextLine(&line)) {
-    PPDStream ls(line.data(), static_cast<long>(line.size()));
+    PPDStream ls = line.Stream();
     ReadToken(ls, &main, kMainKeywordDelimiters, true);
     bool examine = true;
     if (StartsWith(main, "*%Default")) {
       reader_.GetQuotedString(ls, quoted, kLineSizeLimit);
       initial = DefaultText(quoted);
       examine = NextLine(&line);
-      ls = PPDStream(line.data(), static_cast<long>(line.size()));
+      ls = line.Stream();
       ReadToken(ls, &main, kMainKeywordDelimiters, true);
     }
     if (examine && main.size() > 2 && main.compare(2, std::string::npos, keyword, 1) == 0) {
@@ -149,7 +149,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream) 
   std::string code, main;
   PPDLine line;
   if (PeekNextLine(&line)) {
-    PPDStream ls(line.data(), static_cast<long>(line.size()));
+    PPDStream ls = line.Stream();
     ReadToken(ls, &main, kMainKeywordDelimiters, true);
     if (StartsWith(main, "*%Default")) {
       TakePeekedLine();
