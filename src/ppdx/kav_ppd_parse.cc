@@ -77,16 +77,20 @@ void KAVPPD::Parse() {
 
 std::unique_ptr<PPDXErrorObj> KAVPPD::DispatchLine(const char* raw) {
   PPDStream stream(raw, static_cast<long>(std::strlen(raw)));
-  char keyword[kLineSizeLimit];
-  if (!NextToken(stream, keyword, kMainKeywordDelimiters, true)) return nullptr;
-  const std::string_view name(keyword);
+  // The keyword is a view of the line; only the keywords no route reads are
+  // copied out, for the readers that take them as C strings.
+  std::string_view name;
+  if (!NextTokenView(stream, &name, kMainKeywordDelimiters, true)) return nullptr;
   if (orlix::IsSkippedKeyword(name)) return nullptr;
 
   if (const orlix::KeywordRoute* route = orlix::FindKeywordRoute(name)) {
     if (route->handler == nullptr) return nullptr;
-    orlix::KeywordLine line{stream, keyword, raw};
+    orlix::KeywordLine line{stream, name, raw};
     return route->handler(*this, line);
   }
   if (std::strstr(raw, "*DMT_Injection") != nullptr) return ParseDMTInjection(raw);
+  char keyword[kLineSizeLimit];
+  std::memcpy(keyword, name.data(), name.size());
+  keyword[name.size()] = '\0';
   return ParsePSKeywords(stream, keyword);
 }

@@ -14,9 +14,9 @@ namespace orlix {
 
 // One dispatched line as a handler sees it.
 struct KeywordLine {
-  PPDStream& stream;    // the line, positioned after the main keyword's delimiter
-  const char* keyword;  // the main keyword, stripped ("*%KAVPropPage")
-  const char* raw;      // the whole line as read from the file
+  PPDStream& stream;         // the line, positioned after the main keyword's delimiter
+  std::string_view keyword;  // the main keyword, stripped ("*%KAVPropPage")
+  const char* raw;           // the whole line as read from the file
 };
 
 // Reads the rest of the line (and, through the model's published file

@@ -63,10 +63,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParseControl(PPDStream& stream) 
   std::vector<std::string> flags = FlagTokens(stream);
 
   PPDLine line;
-  std::string main;
+  std::string_view main;
   if (!NextLine(&line)) return nullptr;
   PPDStream next = line.Stream();
-  ReadToken(next, &main, kMainKeywordDelimiters, true);
+  PPDX::NextTokenView(next, &main, kMainKeywordDelimiters, true);
   if (main == "*%KAVGroup") return ParseGroup(next, keyword, flags);
   if (IsOpenUI(main)) return ParseOpenUI(next, keyword, flags, nullptr);
   if (main == "*OpenUIKAV") return ParseOpenUIKAV(keyword);
@@ -76,8 +76,9 @@ VendorKeywordParser::Error VendorKeywordParser::ParseControl(PPDStream& stream) 
 VendorKeywordParser::Error VendorKeywordParser::ParseGroup(PPDStream& stream,
                                                            const std::string& keyword,
                                                            std::vector<std::string>& flags) {
-  std::string first, groupKeyword;
-  ReadToken(stream, &first, kMainKeywordDelimiters, true);
+  std::string_view first;
+  PPDToken groupKeyword;
+  PPDX::NextTokenView(stream, &first, kMainKeywordDelimiters, true);
   if (first.empty()) return Fail(PPDErr_GroupParsing, false, keyword);
   if (first != keyword) return nullptr;
   ReadToken(stream, &groupKeyword, kOptionKeywordDelimiters, true);
@@ -88,10 +89,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParseGroup(PPDStream& stream,
   }
 
   PPDLine line;
-  std::string main;
+  std::string_view main;
   if (!NextLine(&line)) return nullptr;
   PPDStream next = line.Stream();
-  ReadToken(next, &main, kMainKeywordDelimiters, true);
+  PPDX::NextTokenView(next, &main, kMainKeywordDelimiters, true);
   if (main == "*%KAVJobNote")
     return ParseJobNote(next, keyword, flags, dynamic_cast<PPDXRollDown*>(group));
   if (main == "*%KAVRange" || main == "*%KAVUnitRange")
@@ -106,11 +107,12 @@ VendorKeywordParser::Error VendorKeywordParser::ParseOpenUI(PPDStream& stream,
                                                             const std::string& keyword,
                                                             std::vector<std::string>& flags,
                                                             PPDXGroup* group) {
-  std::string first, translation, type;
-  ReadToken(stream, &first, kOptionKeywordDelimiters, true);
+  std::string_view first, type;
+  std::string translation;
+  PPDX::NextTokenView(stream, &first, kOptionKeywordDelimiters, true);
   if (first.empty()) return Fail(PPDErr_OpenUIParsing, false, keyword);
   ReadToken(stream, &translation, kTranslationStringDelimiters, false);
-  ReadToken(stream, &type, kRangeStringDelimiters, true);
+  PPDX::NextTokenView(stream, &type, kRangeStringDelimiters, true);
   if (type == "Boolean") return ParseBooleanControl(keyword, translation, flags, group);
   if (type == "PickOne") return ParsePopupControl(keyword, translation, flags, group, false);
   if (type == "PickMany") return ParsePopupControl(keyword, translation, flags, group, true);

@@ -63,7 +63,7 @@ class VendorKeywordParser {
   Error ParseParent(PPDStream& stream);
   Error ParseControl(PPDStream& stream);
   Error ParseJobNote(PPDStream& stream);  // stand-alone form
-  void ParseCustomPageSize(PPDStream& stream, const char* keyword);
+  void ParseCustomPageSize(PPDStream& stream, std::string_view keyword);
   void ParseSpecialOption(PPDStream& stream);
   Error ParseShortcut(PPDStream& stream);
 

@@ -19,23 +19,25 @@ namespace orlix {
 
 VendorKeywordParser::Error VendorKeywordParser::ParseUIConstraint(PPDStream& stream,
                                                                   bool requires_) {
-  auto field = [&](std::string* out) {
+  auto field = [&](PPDToken* out) {
     stream.SkipWhiteSpace();
     ReadToken(stream, out, kConstraintDelimiters, true);
   };
-  std::string k1, second, o1, k2, o2;
+  // "*K1 O1 *K2 O2", either choice left out.
+  PPDToken k1, second, third, o2;
   field(&k1);
   field(&second);
   if (k1.empty() || second.empty()) return nullptr;
-  if (second[0] == '*') {
-    k2 = second;
-  } else {
-    o1 = second;
-    field(&k2);
+  const char* o1 = "";
+  const PPDToken* k2 = &second;
+  if (second.view()[0] != '*') {
+    o1 = second.c_str();
+    field(&third);
+    k2 = &third;
   }
-  if (k2.empty()) return Fail(PPDErr_BadConstraint, false, k1);
+  if (k2->empty()) return Fail(PPDErr_BadConstraint, false, k1.str());
   field(&o2);
-  ConstraintAdd(tree_.GetUIConstraints(), k1.c_str(), o1.c_str(), k2.c_str(), o2.c_str(), requires_);
+  ConstraintAdd(tree_.GetUIConstraints(), k1.c_str(), o1, k2->c_str(), o2.c_str(), requires_);
   return nullptr;
 }
 
@@ -62,16 +64,19 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePropertyPage(PPDStream& str
 }
 
 VendorKeywordParser::Error VendorKeywordParser::ParseGroupName(PPDStream& stream) {
-  std::string keyword, translation;
+  PPDToken keyword;
+  std::string translation;
   ReadToken(stream, &keyword, kOptionKeywordDelimiters, true);
-  if (keyword.empty()) return Fail(PPDErr_GroupNameParsing, false, keyword);
-  if (tree_.Groups().Find(keyword.c_str(), true)) return Fail(PPDErr_Duplicate, false, keyword);
+  if (keyword.empty()) return Fail(PPDErr_GroupNameParsing, false);
+  if (tree_.Groups().Find(keyword.c_str(), true)) return Fail(PPDErr_Duplicate, false, keyword.str());
   ReadToken(stream, &translation, kTranslationStringDelimiters, false);
   bool visible = false;
   for (std::string_view flag; NextFlag(stream, &flag);)
     if (flag == "True") visible = true;
-  if (visible || tree_.ParseHidden())
-    tree_.AddGroupName({keyword, Translate(translation + " "), visible});
+  if (visible || tree_.ParseHidden()) {
+    translation += ' ';
+    tree_.AddGroupName({keyword.str(), Translate(translation), visible});
+  }
   return nullptr;
 }
 
@@ -85,11 +90,11 @@ VendorKeywordParser::Error VendorKeywordParser::ParseSubGroupName(PPDStream& str
 }
 
 VendorKeywordParser::Error VendorKeywordParser::ParseParent(PPDStream& stream) {
-  std::string child, parent;
+  PPDToken child, parent;
   ReadToken(stream, &child, kOptionKeywordDelimiters, true);
   if (child.empty()) return Fail(PPDErr_ParentParsing, false);
   ReadToken(stream, &parent, kOptionKeywordDelimiters, true);
-  if (parent.empty()) return Fail(PPDErr_ParentParsing, false, child);
+  if (parent.empty()) return Fail(PPDErr_ParentParsing, false, child.str());
   bool visible = false, scrollPane = false, rollDown = false;
   for (std::string_view flag; NextFlag(stream, &flag);) {
     if (flag == "True") {
@@ -105,13 +110,13 @@ VendorKeywordParser::Error VendorKeywordParser::ParseParent(PPDStream& stream) {
   if (!record) return nullptr;
   if (scrollPane) {
     PPDXProperty* page = tree_.Properties().Find(parent.c_str(), true);
-    if (!page) return Fail(PPDErr_ParentParsingNoParent, false, parent);
+    if (!page) return Fail(PPDErr_ParentParsingNoParent, false, parent.str());
     auto pane = std::make_unique<PPDXScrollPane>(child.c_str(), record->displayName, visible);
     pane->SetParent(page);
     page->SetScrollDown(tree_.AddGroup(std::move(pane)));
   } else if (rollDown) {
     auto* pane = dynamic_cast<PPDXScrollPane*>(tree_.Groups().Find(parent.c_str(), true));
-    if (!pane) return Fail(PPDErr_ParentParsingNoParent, false, parent);
+    if (!pane) return Fail(PPDErr_ParentParsingNoParent, false, parent.str());
     auto roll = std::make_unique<PPDXRollDown>(child.c_str(), record->displayName, visible);
     roll->SetParent(pane);
     pane->RollDowns().Add(tree_.AddGroup(std::move(roll)));
@@ -128,7 +133,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseShortcut(PPDStream& stream)
   return nullptr;
 }
 
-void VendorKeywordParser::ParseCustomPageSize(PPDStream& stream, const char* /*keyword*/) {
+void VendorKeywordParser::ParseCustomPageSize(PPDStream& stream, std::string_view /*keyword*/) {
   const char* kKeyword = "*CustomPrintSize";
   PPDXCustomPageSizeControl* control = tree_.Controls().FindCustomPageSize(kKeyword, true);
   if (!control) {

@@ -1,14 +1,35 @@
 // Token helpers of the vendor keyword readers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "ppdx/ppd_limits.h"
 
 class PPDStream;
 
 namespace orlix {
+// A token copied out of its line as a C string, on the stack: the readers
+// hand most tokens to lookups that take C strings and keep none of them.
+class PPDToken {
+ public:
+  std::string_view view() const { return {bytes_, size_}; }
+  operator std::string_view() const { return view(); }
+  const char* c_str() const { return bytes_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string str() const { return std::string(view()); }
+
+ private:
+  friend bool ReadToken(PPDStream&, PPDToken*, const char*, bool);
+  char bytes_[kLineSizeLimit] = "";
+  std::size_t size_ = 0;
+};
+
 // One token (at most 255 bytes) read with `delimiters`; the result of the
 // underlying reader (true when the token as read was not empty).
 bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bool strip);
+bool ReadToken(PPDStream& stream, PPDToken* token, const char* delimiters, bool strip);
 bool StartsWith(std::string_view text, std::string_view prefix);
 }  // namespace orlix

@@ -35,7 +35,6 @@ void PPDXControls::Add(PPDXControl* control) {
   if (indexed_) IndexAdd(control);
   CNTL_TYPE t = control->Type();
   if (t <= kCntlNone || t >= kKinds) return;
-  Append(byKind_[t], control);
   CountArray& c = counts_[t];
   ++c[0];
   bool orphan = control->IsOrphan();
@@ -74,7 +73,6 @@ void PPDXControls::EmptyAll() {
   byKeyword_.clear();
   indexed_ = false;
   cursor_ = 0;
-  for (auto& l : byKind_) l.clear();
   kindCursor_ = {};
   counts_ = {};
 }
@@ -154,7 +152,11 @@ PPDXControl* PPDXControls::Find(const char* keyword, CNTL_TYPE* type, bool exact
 
 PPDXControl* PPDXControls::KindNext(CNTL_TYPE type) {
   size_t& cur = kindCursor_[type];
-  return cur < byKind_[type].size() ? byKind_[type][cur++] : nullptr;
+  while (cur < all_.size()) {
+    PPDXControl* c = all_[cur++];
+    if (c->Type() == type) return c;
+  }
+  return nullptr;
 }
 
 PPDXControl* PPDXControls::KindFind(CNTL_TYPE type, const char* keyword, bool exact) const {
@@ -164,8 +166,8 @@ PPDXControl* PPDXControls::KindFind(CNTL_TYPE type, const char* keyword, bool ex
     if (it == byKeyword_.end()) return nullptr;
     if (PPDXControl* c = it->second) return c->Type() == type ? c : nullptr;
   }
-  for (PPDXControl* c : byKind_[type])
-    if (KeywordMatches(c, keyword, exact)) return c;
+  for (PPDXControl* c : all_)
+    if (c->Type() == type && KeywordMatches(c, keyword, exact)) return c;
   return nullptr;
 }
 

@@ -37,12 +37,12 @@ class PPDXControls {
   size_t ControlCount() const;
 
   bool Empty() const { return all_.empty(); }
-  bool NoPopups() const { return List(kCntlPopup).empty(); }
-  bool NoBooleanControls() const { return List(kCntlBoolean).empty(); }
-  bool NoRangeControls() const { return List(kCntlRange).empty(); }
-  bool NoFloatRangeControls() const { return List(kCntlFloatRange).empty(); }
-  bool NoJobNotes() const { return List(kCntlJobNote).empty(); }
-  bool NoSpecialOptions() const { return List(kCntlSpecialOption).empty(); }
+  bool NoPopups() const { return None(kCntlPopup); }
+  bool NoBooleanControls() const { return None(kCntlBoolean); }
+  bool NoRangeControls() const { return None(kCntlRange); }
+  bool NoFloatRangeControls() const { return None(kCntlFloatRange); }
+  bool NoJobNotes() const { return None(kCntlJobNote); }
+  bool NoSpecialOptions() const { return None(kCntlSpecialOption); }
 
   // Walk every control the current display options show; `type` (optional)
   // receives its kind.
@@ -81,13 +81,15 @@ class PPDXControls {
 
  private:
   static constexpr int kKinds = 8;
-  const std::vector<PPDXControl*>& List(CNTL_TYPE type) const { return byKind_[type]; }
+  bool None(CNTL_TYPE type) const { return counts_[type][0] == 0; }
   PPDXControl* KindNext(CNTL_TYPE type);
   PPDXControl* KindFind(CNTL_TYPE type, const char* keyword, bool exact) const;
 
+  // One list for all kinds: most lists belong to a roll-down and hold a few
+  // controls, so a list per kind would cost more to build than the per-kind
+  // walks save. Each kind's walk keeps its own place in the list.
   std::vector<PPDXControl*> all_;
   size_t cursor_ = 0;
-  std::array<std::vector<PPDXControl*>, kKinds> byKind_;
   std::array<size_t, kKinds> kindCursor_{};
   std::array<CountArray, kKinds> counts_{};
   // Exact lookups: the control with each keyword (the key views its
