@@ -152,43 +152,56 @@ TEST_F(OptionTreeTest, ControlCountsBySpecies) {
   EXPECT_EQ(controls.Find(nullptr), nullptr);
 }
 
-// Exact lookups go through the keyword index; they must give what a walk
-// in model order gives: the first shown control (Find) or the first of the
-// kind (FindX), also when several controls share a keyword.
+// Exact lookups go through the keyword index once a list is long enough;
+// they must give what a walk in model order gives: the first shown control
+// (Find) or the first of the kind (FindX), also when several controls share
+// a keyword. Run on a short list (walked) and on a long one (indexed).
 TEST_F(OptionTreeTest, ExactLookupsFindTheFirstMatchInModelOrder) {
-  orlix::OptionTree tree;
-  auto* roll = tree.AddGroup(std::make_unique<PPDXRollDown>("Roll", "Roll", true));
-  PPDXControl* hidden = tree.SetupControl(roll, Range("*A", false), false);
-  PPDXControl* shown = tree.SetupControl(roll, Range("*A"), false);
-  PPDXControl* special = tree.SetupControl(
-      nullptr, std::make_unique<PPDXSpecialOption>("*S", "s", std::vector<std::string>{}, "1", "", false), false);
-  PPDXControl* note = tree.SetupControl(
-      nullptr,
-      std::make_unique<PPDXJobNote>("*S", "n", std::vector<std::string>{}, "", nullptr, "ISOLatin1", true, 20, 0, 0),
-      false);
-  PPDXControls& controls = tree.Controls();
+  for (int padding : {0, 40}) {
+    SCOPED_TRACE(padding);
+    orlix::OptionTree tree;
+    auto* roll = tree.AddGroup(std::make_unique<PPDXRollDown>("Roll", "Roll", true));
+    for (int i = 0; i < padding; ++i)
+      tree.SetupControl(roll, Range(("*Pad" + std::to_string(i)).c_str()), false);
+    PPDXControl* hidden = tree.SetupControl(roll, Range("*A", false), false);
+    PPDXControl* shown = tree.SetupControl(roll, Range("*A"), false);
+    PPDXControl* special = tree.SetupControl(
+        nullptr, std::make_unique<PPDXSpecialOption>("*S", "s", std::vector<std::string>{}, "1", "", false), false);
+    PPDXControl* note = tree.SetupControl(
+        nullptr,
+        std::make_unique<PPDXJobNote>("*S", "n", std::vector<std::string>{}, "", nullptr, "ISOLatin1", true, 20, 0, 0),
+        false);
+    PPDXControls& controls = tree.Controls();
 
-  orlix::SetDisplayOptions(0);
-  EXPECT_EQ(controls.Find("*A"), shown);
-  EXPECT_EQ(controls.Find("A", nullptr, false), shown);  // substring: still a walk
-  orlix::SetDisplayOptions(3);
-  EXPECT_EQ(controls.Find("*A"), hidden);
-  EXPECT_EQ(controls.FindRangeControl("*A"), hidden);  // kinds are not filtered
-  EXPECT_EQ(controls.FindSpecialOption("*S"), special);
-  EXPECT_EQ(controls.FindJobNote("*S"), note);
-  EXPECT_EQ(controls.FindPopup("*S"), nullptr);
-  CNTL_TYPE type = kCntlNone;
-  EXPECT_EQ(controls.Find("*S", &type, true), special);
-  EXPECT_EQ(type, kCntlSpecialOption);
-  EXPECT_EQ(controls.Find("*Missing"), nullptr);
-  EXPECT_EQ(controls.Find(""), nullptr);
-  EXPECT_TRUE(controls.Contains("*A"));
-  EXPECT_FALSE(controls.Contains("*a"));
-  EXPECT_FALSE(controls.Contains(""));
+    orlix::SetDisplayOptions(0);
+    EXPECT_EQ(controls.Find("*A"), shown);
+    EXPECT_EQ(controls.Find("A", nullptr, false), shown);  // substring: still a walk
+    orlix::SetDisplayOptions(3);
+    EXPECT_EQ(controls.Find("*A"), hidden);
+    EXPECT_EQ(controls.FindRangeControl("*A"), hidden);  // kinds are not filtered
+    EXPECT_EQ(controls.FindSpecialOption("*S"), special);
+    EXPECT_EQ(controls.FindJobNote("*S"), note);
+    EXPECT_EQ(controls.FindPopup("*S"), nullptr);
+    CNTL_TYPE type = kCntlNone;
+    EXPECT_EQ(controls.Find("*S", &type, true), special);
+    EXPECT_EQ(type, kCntlSpecialOption);
+    EXPECT_EQ(controls.Find("*Missing"), nullptr);
+    EXPECT_EQ(controls.Find(""), nullptr);
+    EXPECT_TRUE(controls.Contains("*A"));
+    EXPECT_FALSE(controls.Contains("*a"));
+    EXPECT_FALSE(controls.Contains(""));
+    // The per-kind walk passes over the other kinds in model order.
+    EXPECT_EQ(controls.FirstJobNote(), note);
+    EXPECT_EQ(controls.NextJobNote(), nullptr);
+    EXPECT_EQ(controls.FirstSpecialOption(), special);
+    EXPECT_FALSE(controls.NoJobNotes());
+    EXPECT_TRUE(controls.NoPopups());
 
-  controls.EmptyAll();
-  EXPECT_FALSE(controls.Contains("*A"));
-  EXPECT_EQ(controls.Find("*A"), nullptr);
+    controls.EmptyAll();
+    EXPECT_FALSE(controls.Contains("*A"));
+    EXPECT_EQ(controls.Find("*A"), nullptr);
+    EXPECT_EQ(controls.FirstJobNote(), nullptr);
+  }
 }
 
 TEST_F(OptionTreeTest, ShortcutsResolveInOrderAndFilterKinds) {

@@ -46,22 +46,22 @@ void PPDXControls::Add(PPDXControl* control) {
 
 void PPDXControls::IndexAdd(PPDXControl* control) const {
   if (control->Keyword()) {
-    auto [it, added] = byKeyword_.try_emplace(control->KeywordView(), control);
-    if (!added) it->second = nullptr;  // shared keyword: lookups walk
+    auto [value, added] = byKeyword_.TryEmplace(control->KeywordView(), control);
+    if (!added) *value = nullptr;  // shared keyword: lookups walk
   }
 }
 
 bool PPDXControls::Indexed() const {
   if (!indexed_ && all_.size() >= kIndexFrom) {
     indexed_ = true;
-    byKeyword_.reserve(all_.size());
+    byKeyword_.Reserve(all_.size());
     for (PPDXControl* c : all_) IndexAdd(c);
   }
   return indexed_;
 }
 
 bool PPDXControls::Contains(std::string_view keyword) const {
-  if (Indexed()) return byKeyword_.count(keyword) != 0;
+  if (Indexed()) return byKeyword_.Contains(keyword);
   for (PPDXControl* c : all_) {
     if (c->Keyword() && c->KeywordView() == keyword) return true;
   }
@@ -70,7 +70,7 @@ bool PPDXControls::Contains(std::string_view keyword) const {
 
 void PPDXControls::EmptyAll() {
   all_.clear();
-  byKeyword_.clear();
+  byKeyword_.Clear();
   indexed_ = false;
   cursor_ = 0;
   kindCursor_ = {};
@@ -133,9 +133,9 @@ PPDXControl* PPDXControls::Find(const char* keyword, CNTL_TYPE* type, bool exact
   // An exact search only looks at the controls with that keyword.
   int options = orlix::DisplayOptions();
   if (exact && Indexed()) {
-    auto it = byKeyword_.find(keyword);
-    if (it == byKeyword_.end()) return nullptr;
-    if (PPDXControl* c = it->second) {
+    PPDXControl* const* listed = byKeyword_.Lookup(keyword);
+    if (!listed) return nullptr;
+    if (PPDXControl* c = *listed) {
       if (!c->OkayToDisplay(options)) return nullptr;
       if (type) *type = c->Type();
       return c;
@@ -162,9 +162,9 @@ PPDXControl* PPDXControls::KindNext(CNTL_TYPE type) {
 PPDXControl* PPDXControls::KindFind(CNTL_TYPE type, const char* keyword, bool exact) const {
   if (!keyword) return nullptr;
   if (exact && Indexed()) {
-    auto it = byKeyword_.find(keyword);
-    if (it == byKeyword_.end()) return nullptr;
-    if (PPDXControl* c = it->second) return c->Type() == type ? c : nullptr;
+    PPDXControl* const* listed = byKeyword_.Lookup(keyword);
+    if (!listed) return nullptr;
+    if (PPDXControl* c = *listed) return c->Type() == type ? c : nullptr;
   }
   for (PPDXControl* c : all_)
     if (c->Type() == type && KeywordMatches(c, keyword, exact)) return c;

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "ppdx/ppd_objects/keyword_index.h"
 #include "ppdx/ppd_objects/ppdx_control.h"
 
 class PPDXPopupControl;
@@ -102,5 +102,5 @@ class PPDXControls {
   bool Indexed() const;
   void IndexAdd(PPDXControl* control) const;
   mutable bool indexed_ = false;
-  mutable std::unordered_map<std::string_view, PPDXControl*> byKeyword_;
+  mutable KeywordIndex<PPDXControl> byKeyword_;
 };

@@ -22,7 +22,7 @@ T* FindByKeyword(const std::vector<T*>& list, const char* keyword, bool exact) {
 void PPDXGroups::Add(PPDXGroup* group) {
   if (!group) return;
   groups_.push_back(group);
-  if (indexed_ && group->Keyword()) byKeyword_.try_emplace(group->KeywordView(), group);
+  if (indexed_ && group->Keyword()) byKeyword_.TryEmplace(group->KeywordView(), group);
   ++total_;
   if (group->IsOrphan()) ++orphans_;
   if (!group->IsVisible()) ++hidden_;
@@ -31,16 +31,16 @@ void PPDXGroups::Add(PPDXGroup* group) {
 bool PPDXGroups::Indexed() const {
   if (!indexed_ && groups_.size() >= kIndexFrom) {
     indexed_ = true;
-    byKeyword_.reserve(groups_.size());
+    byKeyword_.Reserve(groups_.size());
     for (PPDXGroup* group : groups_)
-      if (group->Keyword()) byKeyword_.try_emplace(group->KeywordView(), group);
+      if (group->Keyword()) byKeyword_.TryEmplace(group->KeywordView(), group);
   }
   return indexed_;
 }
 
 void PPDXGroups::Empty() {
   groups_.clear();
-  byKeyword_.clear();
+  byKeyword_.Clear();
   indexed_ = false;
   cursor_ = 0;
   total_ = orphans_ = hidden_ = 0;
@@ -70,8 +70,7 @@ PPDXGroup* PPDXGroups::Next() {
 
 PPDXGroup* PPDXGroups::Find(const char* keyword, bool exact) const {
   if (exact && keyword && Indexed()) {
-    auto it = byKeyword_.find(keyword);
-    return it == byKeyword_.end() ? nullptr : it->second;
+    return byKeyword_.Find(keyword);
   }
   return FindByKeyword(groups_, keyword, exact);
 }

@@ -3,8 +3,9 @@
 
 #include <cstddef>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "ppdx/ppd_objects/keyword_index.h"
 
 class PPDXGroup;
 class PPDXProperty;
@@ -36,7 +37,7 @@ class PPDXGroups {
   static constexpr size_t kIndexFrom = 32;
   bool Indexed() const;
   mutable bool indexed_ = false;
-  mutable std::unordered_map<std::string_view, PPDXGroup*> byKeyword_;
+  mutable KeywordIndex<PPDXGroup> byKeyword_;
   size_t cursor_ = 0;
   size_t total_ = 0;
   size_t orphans_ = 0;
