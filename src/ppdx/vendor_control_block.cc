@@ -19,6 +19,27 @@ bool IsCloseUI(std::string_view k) {
   return k == "*CloseUI" || k == "*VXCloseUI" || k == "*CloseUIKAV" || k == "*EndUI";
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view StripBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A choice line's piece, "*Keyword choice/translation" (a piece holds no
+// colon): the keyword ends at the first blank and is passed over; the
+// choice runs to the first slash, its blanks stripped; the translation is
+// the rest as it stands.
+void SplitChoice(std::string_view piece, std::string_view* choice, std::string_view* translation) {
+  std::size_t blank = 0;
+  while (blank < piece.size() && !IsBlank(piece[blank])) ++blank;
+  const std::string_view rest = blank < piece.size() ? piece.substr(blank + 1) : std::string_view();
+  const std::size_t slash = rest.find('/');
+  *choice = StripBlanks(rest.substr(0, slash));
+  *translation = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+}
+
 }  // namespace
 
 std::string_view VendorKeywordParser::FirstPiece(PPDStream& line) {
@@ -167,12 +188,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
       } else if (StartsWith(piece, "*Default")) {
         ReadToken(ls, &option, kOptionKeywordDelimiters, true);
       } else if (StartsWith(piece, keyword)) {
-        // "*Keyword choice/translation": the keyword is passed over.
-        PPDStream ps(piece.data(), static_cast<long>(piece.size()));
-        std::string_view choiceKeyword;
-        PPDX::NextTokenView(ps, &choiceKeyword, kMainKeywordDelimiters, true);
-        PPDX::NextTokenView(ps, &choice, kOptionKeywordDelimiters, true);
-        PPDX::NextTokenView(ps, &translation, kTranslationStringDelimiters, false);
+        SplitChoice(piece, &choice, &translation);
         long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
         std::optional<std::string_view> displayName;
         if (!translation.empty()) {
@@ -237,13 +253,8 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
         haveDefault = true;
         defaultValue = option == "True";
       } else if (StartsWith(piece, keyword)) {
-        // "*Keyword choice/translation": the keyword is passed over.
-        PPDStream ps(piece.data(), static_cast<long>(piece.size()));
-        std::string_view choiceKeyword, choice;
-        std::string translation;
-        PPDX::NextTokenView(ps, &choiceKeyword, kMainKeywordDelimiters, true);
-        PPDX::NextTokenView(ps, &choice, kOptionKeywordDelimiters, true);
-        ReadToken(ps, &translation, kTranslationStringDelimiters, false);
+        std::string_view choice, translation;
+        SplitChoice(piece, &choice, &translation);
         if (choice != "True" && choice != "False") {
           bad = true;
           break;
@@ -251,10 +262,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
         long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
         std::string bytes(CodeBuffer(), length > 0 ? length : 0);
         if (choice == "True") {
-          trueText = Translate(translation);
+          Translate(translation, &trueText);
           trueCode = std::move(bytes);
         } else {
-          falseText = Translate(translation);
+          Translate(translation, &falseText);
           falseCode = std::move(bytes);
         }
       }

@@ -167,6 +167,39 @@ TEST_F(VendorKeywordsTest, PopupBlock) {
   EXPECT_STREQ(ppd->ModelName(), "After");
 }
 
+// The piece before a choice line's colon: the keyword ends at the first
+// blank or tab, the choice at the first slash (blanks around it dropped),
+// and the translation is the rest as it stands (a slash in it stays).
+TEST_F(VendorKeywordsTest, ChoiceLineShapes) {
+  auto ppd = Parse(
+      "*%KAVFlags *M: \"True\"\n*%KAVGroup *M Roll\n*OpenUI *M/M: PickOne\n*DefaultM: A\n"
+      "*M\tA/Tab: \"a\"\n"
+      "*M   B  /  Spaced  : \"b\"\n"
+      "*M D/With/Slash: \"d\"\n"
+      "*M \tE\t/E: \"e\"\n"
+      "*M F: \"f\"\n"
+      "*CloseUI: *M\n"
+      "*%KAVFlags *B: \"True\"\n*%KAVGroup *B Roll\n*OpenUI *B/B: Boolean\n*DefaultB: True\n"
+      "*B  True /  Yes : \"1\"\n*B\tFalse/No/Not: \"0\"\n*CloseUI: *B\n");
+  EXPECT_EQ(ErrorCodes(*ppd), std::vector<int>{});
+  auto* m = ppd->GetControls()->FindPopup("*M", true);
+  ASSERT_NE(m, nullptr);
+  struct Case {
+    const char* choice;
+    const char* name;
+  };
+  const Case cases[] = {{"A", "Tab"}, {"B", "  Spaced"}, {"D", "With/Slash"}, {"E", "E"}, {"F", ""}};
+  ASSERT_EQ(m->ItemCount(), std::size(cases));
+  for (const Case& c : cases) {
+    ASSERT_NE(m->GetKeywordLocalName(c.choice), nullptr) << c.choice;
+    EXPECT_STREQ(m->GetKeywordLocalName(c.choice), c.name) << c.choice;
+  }
+  auto* b = ppd->GetControls()->FindBoolean("*B", true);
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b->TrueDisplayText(), "  Yes");
+  EXPECT_STREQ(b->FalseDisplayText(), "No/Not");
+}
+
 TEST_F(VendorKeywordsTest, PopupDefaultsAndFatalErrors) {
   auto noDefault = Parse(
       "*%KAVFlags *M: \"True\"\n*%KAVGroup *M Roll\n*OpenUI *M/M: PickMany\n"
