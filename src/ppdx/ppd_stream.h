@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ppdx/stop_bytes.h"
+
 class PPDStream {
  public:
   enum : int32_t { kGood = 0, kBad = 1, kEndOfFile = 2 };
@@ -38,14 +40,15 @@ class PPDStream {
     status_ = kGood;
     return true;
   }
-  // Advances over bytes up to `max`, the end, or the first byte marked in
-  // `stop` (256 entries), which stays unread. Returns the count.
-  std::size_t SkipRun(std::size_t max, const bool* stop) {
+  // Advances over bytes up to `max`, the end, or the first byte in `stop`,
+  // which stays unread. Returns the count.
+  std::size_t SkipRun(std::size_t max, const StopBytes& stop) {
     const char* p = cursor_;
     const char* limit = end_ - p > static_cast<std::ptrdiff_t>(max) ? p + max : end_;
-    auto stops = [stop](char c) -> int { return stop[static_cast<unsigned char>(c)]; };
-    // Four bytes a step while four are left (one test for the four), then
-    // byte by byte: runs are tokens and values, mostly a few dozen bytes.
+    p = SkipBlocksOfSixteen(p, limit, stop);
+    auto stops = [&stop](char c) -> int { return stop.table[static_cast<unsigned char>(c)]; };
+    // What is left: four bytes a step while four are left (one test for the
+    // four), then byte by byte.
     while (limit - p >= 4 && !(stops(p[0]) | stops(p[1]) | stops(p[2]) | stops(p[3]))) p += 4;
     while (p < limit && !stops(*p)) ++p;
     std::size_t count = static_cast<std::size_t>(p - cursor_);

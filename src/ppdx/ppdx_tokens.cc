@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "ppdx/ppd_file_stream.h"
@@ -17,14 +16,21 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // bytes that need more than being passed over).
 struct TokenTables {
   std::array<bool, 256> delimiter{};
-  std::array<bool, 256> stop{};
+  StopBytes stop;
 };
 
 constexpr TokenTables MakeTables(const char* set) {
   TokenTables tables;
-  for (const char* d = set; *d != '\0'; ++d) tables.delimiter[static_cast<unsigned char>(*d)] = true;
-  tables.stop = tables.delimiter;
-  tables.stop['\n'] = tables.stop['\r'] = tables.stop['\0'] = true;
+  std::array<char, 260> bytes{};
+  std::size_t n = 0;
+  for (const char* d = set; *d != '\0' && n < 256; ++d) {
+    tables.delimiter[static_cast<unsigned char>(*d)] = true;
+    bytes[n++] = *d;
+  }
+  bytes[n++] = '\n';
+  bytes[n++] = '\r';
+  bytes[n++] = '\0';
+  tables.stop = MakeStopBytes(std::string_view(bytes.data(), n));
   return tables;
 }
 
@@ -71,12 +77,7 @@ inline const TokenTables& TablesFor(const char* delimiters) {
 }
 
 // Where a quoted value's run of plain bytes stops.
-constexpr std::array<bool, 256> MakeStopSet(std::initializer_list<unsigned char> bytes) {
-  std::array<bool, 256> stop{};
-  for (unsigned char b : bytes) stop[b] = true;
-  return stop;
-}
-constexpr std::array<bool, 256> kQuoteOrFF = MakeStopSet({'"', 0xFF});
+constexpr StopBytes kQuoteOrFF = MakeStopBytes(std::string_view("\"\xFF", 2));
 
 // Moves the stream past the first '"'; false when none comes.
 bool SkipToQuote(PPDStream& stream) {
@@ -100,7 +101,7 @@ bool PPDX::NextTokenView(PPDStream& stream, std::string_view* token, const char*
   std::size_t n = 0;
   std::size_t nul = kMaxTokenBytes;  // where the first NUL byte is kept, if any
   while (n < kMaxTokenBytes) {
-    n += stream.SkipRun(kMaxTokenBytes - n, tables.stop.data());
+    n += stream.SkipRun(kMaxTokenBytes - n, tables.stop);
     if (n == kMaxTokenBytes) break;
     char c;
     if (!stream.GetChar(c)) break;
@@ -191,7 +192,7 @@ long PPDX::GetPostscriptString(PPDStream& stream, char* buffer, long limit) {
   // The value's bytes on this line go in one run, up to the closing quote,
   // a 0xFF byte (which reads as the end of the line) or the limit.
   const char* run = stream.Cursor();
-  long n = static_cast<long>(stream.SkipRun(static_cast<std::size_t>(limit - 1), kQuoteOrFF.data()));
+  long n = static_cast<long>(stream.SkipRun(static_cast<std::size_t>(limit - 1), kQuoteOrFF));
   if (n > 0) std::memcpy(buffer, run, static_cast<std::size_t>(n));  // an empty stream's cursor is null
   if (n == limit - 1) {
     buffer[n] = '\n';
