@@ -151,8 +151,9 @@ class KAVPPD : public PPDX {
   // Decodes the "*DMT_Injection" section of the collected lines into the
   // customization text.
   void ReadCustXmlData();
-  // Runs one line through the skip list and the dispatch table.
-  std::unique_ptr<PPDXErrorObj> DispatchLine(const char* raw);
+  // Runs one line (`size` bytes, a C string) through the skip list and the
+  // dispatch table.
+  std::unique_ptr<PPDXErrorObj> DispatchLine(const char* raw, std::size_t size);
   // Creates the empty model lists, the constraint store and the readers.
   void CreateModelLists();
   // The lists of a rebuild, read under display options 3.

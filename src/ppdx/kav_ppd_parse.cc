@@ -57,7 +57,7 @@ void KAVPPD::Parse() {
     const bool stops_at_annotation_end = orlix::HostStopsAtAnnotationEnd();
     char line[kLineSizeLimit];
     while (!pending && file.GetLine(line)) {
-      std::unique_ptr<PPDXErrorObj> error = DispatchLine(line);
+      std::unique_ptr<PPDXErrorObj> error = DispatchLine(line, file.LineSize());
       bool stop = false;
       if (error) {
         stop = error->IsFatal() || AllErrorsFatal();
@@ -75,8 +75,8 @@ void KAVPPD::Parse() {
   if (pending && errors) errors->Add(std::move(pending));
 }
 
-std::unique_ptr<PPDXErrorObj> KAVPPD::DispatchLine(const char* raw) {
-  PPDStream stream(raw, static_cast<long>(std::strlen(raw)));
+std::unique_ptr<PPDXErrorObj> KAVPPD::DispatchLine(const char* raw, std::size_t size) {
+  PPDStream stream(raw, static_cast<long>(size));
   // The keyword is a view of the line; only the keywords no route reads are
   // copied out, for the readers that take them as C strings.
   std::string_view name;

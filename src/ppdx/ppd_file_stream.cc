@@ -70,6 +70,7 @@ bool PPDFileStream::GetLine(char* line) {
     peeked_ = false;
     std::memcpy(line, peeked_line_, sizeof peeked_line_);
     crlf_remainder_ = peeked_remainder_;
+    line_size_ = peeked_size_;
     ended = peeked_result_;
   } else {
     ended = ReadLine(line);
@@ -83,9 +84,11 @@ bool PPDFileStream::PeekLine(char* line) {
   if (!peeked_) {
     peeked_result_ = ReadLine(peeked_line_);
     peeked_remainder_ = crlf_remainder_;
+    peeked_size_ = line_size_;
     peeked_ = true;
   }
   std::memcpy(line, peeked_line_, sizeof peeked_line_);
+  line_size_ = peeked_size_;
   return peeked_result_;
 }
 
@@ -110,5 +113,6 @@ bool PPDFileStream::FixLine(char* line) {
   }
   std::memcpy(line + have, scratch, add);
   line[have + add] = '\0';
+  line_size_ = have + add;
   return ended;
 }

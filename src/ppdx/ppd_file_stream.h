@@ -53,5 +53,6 @@ class PPDFileStream : public PPDStream {
   bool peeked_ = false;
   bool peeked_result_ = false;
   bool peeked_remainder_ = false;
+  std::size_t peeked_size_ = 0;
   char peeked_line_[kLineSizeLimit] = "";
 };

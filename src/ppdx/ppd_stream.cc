@@ -37,6 +37,7 @@ void PPDStream::LearnLineEnds() {
   const std::size_t size = cursor_ < end_ ? static_cast<std::size_t>(end_ - cursor_) : 0;
   has_cr_ = size > 0 && std::memchr(cursor_, '\r', size) != nullptr;
   has_ff_ = size > 0 && std::memchr(cursor_, 0xFF, size) != nullptr;
+  has_nul_ = size > 0 && std::memchr(cursor_, '\0', size) != nullptr;
   line_ends_known_ = true;
 }
 
@@ -50,6 +51,7 @@ bool PPDStream::GetLine(char* line) {
     orlix::LogLine(orlix::LogLevel::kDebug, "FIT208051");
     crlf_remainder_ = false;
     line[0] = '\0';
+    line_size_ = 0;
     return false;
   }
   // Find the terminator (CR, LF, or a 0xFF byte) within the 255 bytes a
@@ -105,11 +107,13 @@ bool PPDStream::GetLine(char* line) {
     status_ = kEndOfFile;  // the data ran out before a terminator
   }
   line[stored] = '\0';
+  line_size_ = has_nul_ ? std::strlen(line) : stored;
   constexpr std::size_t kMarkerLength = sizeof kEndOfDocumentLine - 1;
   if (!cut && stored >= kMarkerLength && std::memcmp(line, kEndOfDocumentLine, kMarkerLength) == 0) {
     orlix::LogLine(orlix::LogLevel::kDebug, kEndOfDocumentLine);
     g_end_of_document = true;
     line[0] = '\0';
+    line_size_ = 0;
   }
   return ended_by_newline;
 }

@@ -69,6 +69,10 @@ class PPDStream {
   // True when the line ended with CR or LF; false at the end of the data,
   // for a line cut at 255 bytes, a 0xFF byte, or after the end marker.
   virtual bool GetLine(char* line);
+  // The length of the line the last GetLine stored, as a C string (up to
+  // the first NUL byte the line holds): the readers that take lines measure
+  // each one, so GetLine measures it as it stores it.
+  std::size_t LineSize() const { return line_size_; }
 
   int32_t Status() const { return status_; }
   bool EndOfFile() const { return status_ == kEndOfFile; }
@@ -93,13 +97,16 @@ class PPDStream {
   int32_t status_ = kGood;
   bool after_cr_ = false;        // the last terminator consumed was a CR
   bool crlf_remainder_ = false;  // see IsCRLFRemainder
+  std::size_t line_size_ = 0;    // see LineSize
 
  private:
   // Which of the rarer line ends occur anywhere in the bytes, learnt at the
   // first GetLine: a file without CR or 0xFF bytes (most are) needs only
-  // the search for LF on each line.
+  // the search for LF on each line, and one without NUL bytes has lines as
+  // long as the bytes stored.
   void LearnLineEnds();
   bool line_ends_known_ = false;
   bool has_cr_ = true;
   bool has_ff_ = true;
+  bool has_nul_ = true;
 };

@@ -41,7 +41,7 @@ bool VendorKeywordParser::NextLine(PPDLine* line) {
   if (ok && line->bytes_[0] == '\0' && file->IsCRLFRemainder()) ok = file->GetLine(line->bytes_);
   // A false result ends the document: the line is not examined.
   if (!ok) line->bytes_[0] = '\0';
-  line->size_ = std::strlen(line->bytes_);
+  line->size_ = ok ? file->LineSize() : 0;
   return ok;
 }
 
@@ -63,7 +63,7 @@ bool VendorKeywordParser::PeekNextLine(PPDLine* line) {
     ok = file->PeekLine(line->bytes_);
   }
   if (!ok) line->bytes_[0] = '\0';
-  line->size_ = std::strlen(line->bytes_);
+  line->size_ = ok ? file->LineSize() : 0;
   return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "ppdx/ppd_file_stream.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,10 @@ TEST_F(PPDFileStreamTest, EveryLineOfAThreeChunkFileComesBackWholeInOrder) {
   ASSERT_TRUE(stream.Good());
   char line[256];
   std::vector<std::string> read;
-  while (stream.GetLine(line)) read.emplace_back(line);
+  while (stream.GetLine(line)) {
+    read.emplace_back(line);
+    ASSERT_EQ(stream.LineSize(), read.back().size()) << read.size();
+  }
   EXPECT_EQ(read, lines);
 }
 
@@ -76,6 +80,34 @@ TEST_F(PPDFileStreamTest, LastLineWithoutEndReturnsFalse) {
   EXPECT_STREQ(line, "*A: 1");
   EXPECT_FALSE(stream.GetLine(line));
   EXPECT_STREQ(line, "*B: 2");
+}
+
+// LineSize is the stored line's length as a C string, on every path a line
+// takes: NUL bytes inside it (in a file that has them and in one that does
+// not), CR LF, a peeked line, the end marker, a line joined across chunks.
+TEST_F(PPDFileStreamTest, LineSizeIsTheStoredLinesLength) {
+  const std::size_t boundary = PPDFileStream::kChunkSize;
+  std::string joined(boundary - 20, '\n');
+  joined += std::string(30, 'j') + std::string(1, '\0') + "tail\n*After: 1\n";
+  const std::string texts[] = {
+      "*A: 1\n*B: 22\n\n*C: 333",
+      std::string("*A: 1\n*Nul: ab\0cd\n\0\n*After: 22\n", 32),
+      "*A: 1\r\n*B: 22\r*C\n*% End of PPD file\n*Never: 1\n",
+      joined,
+  };
+  for (const std::string& text : texts) {
+    PPDStream::ClearEndOfDocument();
+    MemoryPPDFile file(text);
+    PPDFileStream stream(&file, true);
+    char line[256];
+    for (int i = 0; i < 12; ++i) {
+      SCOPED_TRACE(i);
+      bool more = i % 3 == 1 ? stream.PeekLine(line) : stream.GetLine(line);
+      EXPECT_EQ(stream.LineSize(), std::strlen(line)) << line;
+      if (!more) break;
+    }
+  }
+  PPDStream::ClearEndOfDocument();
 }
 
 TEST_F(PPDFileStreamTest, BadAndEmptyStreams) {
