@@ -45,12 +45,13 @@ class PPDStream {
   std::size_t SkipRun(std::size_t max, const StopBytes& stop) {
     const char* p = cursor_;
     const char* limit = end_ - p > static_cast<std::ptrdiff_t>(max) ? p + max : end_;
-    p = SkipBlocksOfSixteen(p, limit, stop);
-    auto stops = [&stop](char c) -> int { return stop.table[static_cast<unsigned char>(c)]; };
-    // What is left: four bytes a step while four are left (one test for the
-    // four), then byte by byte.
-    while (limit - p >= 4 && !(stops(p[0]) | stops(p[1]) | stops(p[2]) | stops(p[3]))) p += 4;
-    while (p < limit && !stops(*p)) ++p;
+    if (!SkipToStopByte(begin_, p, limit, stop)) {
+      // Four bytes a step while four are left (one test for the four), then
+      // byte by byte.
+      auto stops = [&stop](char c) -> int { return stop.table[static_cast<unsigned char>(c)]; };
+      while (limit - p >= 4 && !(stops(p[0]) | stops(p[1]) | stops(p[2]) | stops(p[3]))) p += 4;
+      while (p < limit && !stops(*p)) ++p;
+    }
     std::size_t count = static_cast<std::size_t>(p - cursor_);
     if (count > 0) status_ = kGood;
     cursor_ = p;

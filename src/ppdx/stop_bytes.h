@@ -4,8 +4,8 @@
 // The tokenizer passes over every byte of every line; most runs are a few
 // dozen bytes. Where the CPU has SSE2 (every x86-64 does) sixteen bytes are
 // compared with each stop byte at once, which also spares the branch per
-// byte that a table test needs; the table serves for the bytes left after
-// the last whole block of sixteen, and for sets too large to list.
+// byte that a table test needs; the table serves for streams shorter than
+// sixteen bytes and for sets too large to list.
 #pragma once
 
 #include <array>
@@ -46,27 +46,42 @@ constexpr StopBytes MakeStopBytes(std::string_view bytes) {
   return stop;
 }
 
-// Where the first stop byte is within [p, limit), looking only at whole
-// blocks of sixteen bytes: the first stop byte of the block that holds one,
-// or where the whole blocks end (fewer than sixteen bytes left) when none
-// does. Never reads at or past `limit`.
-inline const char* SkipBlocksOfSixteen(const char* p, const char* limit, const StopBytes& stop) {
+// Moves `p` to the first stop byte in [p, limit), or to `limit` when there
+// is none, and returns true; returns false when it cannot tell for the last
+// bytes (no SSE2, a set too large to list, or fewer than sixteen bytes in
+// [begin, limit)): `p` is then where the caller goes on byte by byte. Reads
+// only bytes in [begin, limit): the last bytes are read as the block of
+// sixteen that ends at `limit`, whose bytes before `p` are already passed.
+inline bool SkipToStopByte(const char* begin, const char*& p, const char* limit, const StopBytes& stop) {
 #if defined(__SSE2__)
-  if (!stop.listed) return p;
+  if (!stop.listed) return false;
   __m128i rows[StopBytes::kMaxListed];
   for (std::size_t row = 0; row < StopBytes::kMaxListed; ++row)
     rows[row] = _mm_load_si128(reinterpret_cast<const __m128i*>(stop.lanes[row].data()));
-  while (limit - p >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto stops_in = [&rows](const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     __m128i hits = _mm_cmpeq_epi8(block, rows[0]);
     for (std::size_t row = 1; row < StopBytes::kMaxListed; ++row)
       hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, rows[row]));
-    if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));  // bit i: at[i] stops
+  };
+  while (limit - p >= 16) {
+    if (const unsigned mask = stops_in(p)) {
+      p += __builtin_ctz(mask);
+      return true;
+    }
     p += 16;
   }
+  if (p == limit) return true;
+  if (limit - begin < 16) return false;
+  const unsigned mask = stops_in(limit - 16) >> (16 - (limit - p));
+  p = mask ? p + __builtin_ctz(mask) : limit;
+  return true;
 #else
+  (void)begin;
+  (void)p;
   (void)limit;
   (void)stop;
+  return false;
 #endif
-  return p;
 }

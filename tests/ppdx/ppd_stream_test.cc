@@ -131,31 +131,36 @@ TEST_F(PPDStreamTest, CharactersStatusAndConstruction) {
 namespace {
 
 // The run reader against a plain byte-by-byte scan: every length around the
-// sixteen-byte steps, the stop byte at every place, `max` short of it, a
-// set listed for the block test and one too large to list. The bytes sit at
-// the end of their buffer, so a read past the stream would be seen by the
-// sanitizer build.
+// sixteen-byte steps, the stop byte at every place, `max` short of it, runs
+// that start at the stream's first byte and further in, a set listed for
+// the block test and one too large to list. The bytes sit at the end of
+// their buffer, so a read past the stream would be seen by the sanitizer
+// build.
 TEST(PPDStreamRunTest, SkipRunStopsWhereAByteScanStops) {
   const StopBytes listed = MakeStopBytes(std::string_view(":/\n\r\0", 5));
   const StopBytes unlisted = MakeStopBytes(std::string_view(":/;()|\"'\n\r\0", 11));
   ASSERT_TRUE(listed.listed);
   ASSERT_FALSE(unlisted.listed);
   for (const StopBytes* stop : {&listed, &unlisted}) {
-    for (std::size_t length = 0; length <= 40; ++length) {
-      for (std::size_t at = 0; at <= length; ++at) {  // at == length: no stop byte
-        for (char byte : {':', '\0', '\r', static_cast<char>(0xFF)}) {
-          std::vector<char> bytes(length, 'a');
-          if (at < length) bytes[at] = byte;
-          for (std::size_t max : {length, at > 0 ? at - 1 : 0}) {
-            PPDStream stream(bytes.data(), static_cast<long>(bytes.size()));
-            std::size_t expected = 0;
-            while (expected < std::min(max, length) &&
-                   !stop->table[static_cast<unsigned char>(bytes[expected])])
-              ++expected;
-            ASSERT_EQ(stream.SkipRun(max, *stop), expected)
-                << "length " << length << " at " << at << " max " << max << " byte "
-                << int(byte) << (stop->listed ? " listed" : " table");
-            ASSERT_EQ(stream.Cursor(), bytes.data() + expected);
+    for (std::size_t prefix : {0, 5, 20}) {
+      for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {  // at == length: no stop byte
+          for (char byte : {':', '\0', '\r', static_cast<char>(0xFF)}) {
+            std::vector<char> bytes(prefix + length, 'a');
+            if (at < length) bytes[prefix + at] = byte;
+            for (std::size_t max : {length, at > 0 ? at - 1 : 0}) {
+              PPDStream stream(bytes.data(), static_cast<long>(bytes.size()));
+              for (char c; stream.Cursor() < bytes.data() + prefix;) stream.GetChar(c);
+              const char* run = bytes.data() + prefix;
+              std::size_t expected = 0;
+              while (expected < std::min(max, length) &&
+                     !stop->table[static_cast<unsigned char>(run[expected])])
+                ++expected;
+              ASSERT_EQ(stream.SkipRun(max, *stop), expected)
+                  << "prefix " << prefix << " length " << length << " at " << at << " max "
+                  << max << " byte " << int(byte) << (stop->listed ? " listed" : " table");
+              ASSERT_EQ(stream.Cursor(), run + expected);
+            }
           }
         }
       }
