@@ -26,10 +26,6 @@ bool ReadToken(PPDStream& stream, PPDToken* token, const char* delimiters, bool 
   return result;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 PPDStream PPDLine::Stream() const { return PPDStream(bytes_, static_cast<long>(size_)); }
 
 bool VendorKeywordParser::NextLine(PPDLine* line) {

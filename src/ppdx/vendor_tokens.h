@@ -31,5 +31,9 @@ class PPDToken {
 // underlying reader (true when the token as read was not empty).
 bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bool strip);
 bool ReadToken(PPDStream& stream, PPDToken* token, const char* delimiters, bool strip);
-bool StartsWith(std::string_view text, std::string_view prefix);
+// Inline: the block readers test every line against a few literal
+// prefixes, which the compiler then compares without a call.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
 }  // namespace orlix

@@ -34,7 +34,7 @@ class PPDXGroups {
   // Built once a lookup meets a list of kIndexFrom groups: each scroll pane
   // has a list of its own too, a few roll-downs long, where a walk costs
   // less than the index holds.
-  static constexpr size_t kIndexFrom = 32;
+  static constexpr size_t kIndexFrom = 12;
   bool Indexed() const;
   mutable bool indexed_ = false;
   mutable KeywordIndex<PPDXGroup> byKeyword_;
