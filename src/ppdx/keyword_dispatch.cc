@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "ppdx/vendor_keywords.h"
 #include "ppdx/kav_ppd.h"
@@ -27,7 +28,7 @@ constexpr std::array<std::string_view, 19> kSkippedKeywordParts = {
     "VXServerValFrmDict",
 };
 
-const KeywordRoute kRoutes[] = {
+constexpr KeywordRoute kRoutes[] = {
     {"*UIConstraints", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseUIConstraint(l.stream, false); }},
     {"*%KAVUIConstraints", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParseUIConstraint(l.stream, false); }},
     {"*%KAVPropPage", [](KAVPPD& p, KeywordLine& l) { return p.Vendor().ParsePropertyPage(l.stream); }},
@@ -63,7 +64,15 @@ bool IsSkippedKeyword(std::string_view keyword) {
                      [&](std::string_view part) { return keyword.find(part) != std::string_view::npos; });
 }
 
+// Most lines carry keywords shorter than any route's ("*%", "*OpenUI",
+// "*PageSize"): they need no search.
+constexpr std::size_t kShortestRoute =
+    std::min_element(std::begin(kRoutes), std::end(kRoutes), [](const KeywordRoute& a, const KeywordRoute& b) {
+      return a.keyword.size() < b.keyword.size();
+    })->keyword.size();
+
 const KeywordRoute* FindKeywordRoute(std::string_view keyword) {
+  if (keyword.size() < kShortestRoute) return nullptr;
   for (const KeywordRoute& route : kRoutes) {
     if (keyword == route.keyword) return &route;
   }
