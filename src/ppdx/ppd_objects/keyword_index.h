@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -19,7 +20,7 @@ class KeywordIndex {
   // `key` is not listed.
   T* const* Lookup(std::string_view key) const {
     if (slots_.empty()) return nullptr;
-    const Slot& slot = slots_[SlotOf(key, std::hash<std::string_view>{}(key))];
+    const Slot& slot = slots_[SlotOf(key, Hash(key))];
     return slot.used ? &slot.value : nullptr;
   }
   // The value of `key`, or null when it is not listed.
@@ -32,7 +33,7 @@ class KeywordIndex {
   // stored under the key (the caller may change it) and whether it was added.
   std::pair<T**, bool> TryEmplace(std::string_view key, T* value) {
     if ((count_ + 1) * 2 > slots_.size()) Grow(count_ + 1);
-    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const std::uint32_t hash = Hash(key);
     Slot& slot = slots_[SlotOf(key, hash)];
     if (slot.used) return {&slot.value, false};
     slot = Slot{key, value, hash, true};
@@ -50,16 +51,22 @@ class KeywordIndex {
   std::size_t Size() const { return count_; }
 
  private:
+  // 32 bytes: the key's hash is kept (32 bits are plenty for a table of a
+  // few thousand) so that most mismatches need no look at the keys.
   struct Slot {
     std::string_view key;
     T* value = nullptr;
-    std::size_t hash = 0;
+    std::uint32_t hash = 0;
     bool used = false;
   };
 
+  static std::uint32_t Hash(std::string_view key) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+  }
+
   // Where `key` is, or the free slot where it would go (the table has
   // slots). At most half the slots are used, so a free one ends the search.
-  std::size_t SlotOf(std::string_view key, std::size_t hash) const {
+  std::size_t SlotOf(std::string_view key, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
