@@ -21,6 +21,9 @@ T* FindByKeyword(const std::vector<T*>& list, const char* keyword, bool exact) {
 
 void PPDXGroups::Add(PPDXGroup* group) {
   if (!group) return;
+  // A scroll pane's list holds a few roll-downs; the allocator's smallest
+  // block holds three pointers anyway.
+  if (groups_.capacity() == 0) groups_.reserve(3);
   groups_.push_back(group);
   if (indexed_ && group->Keyword()) byKeyword_.TryEmplace(group->KeywordView(), group);
   ++total_;
