@@ -128,11 +128,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParseOpenUI(PPDStream& stream,
                                                             const std::string& keyword,
                                                             std::vector<std::string>& flags,
                                                             PPDXGroup* group) {
-  std::string_view first, type;
-  std::string translation;
+  std::string_view first, translation, type;
   PPDX::NextTokenView(stream, &first, kOptionKeywordDelimiters, true);
   if (first.empty()) return Fail(PPDErr_OpenUIParsing, false, keyword);
-  ReadToken(stream, &translation, kTranslationStringDelimiters, false);
+  PPDX::NextTokenView(stream, &translation, kTranslationStringDelimiters, false);
   PPDX::NextTokenView(stream, &type, kRangeStringDelimiters, true);
   if (type == "Boolean") return ParseBooleanControl(keyword, translation, flags, group);
   if (type == "PickOne") return ParsePopupControl(keyword, translation, flags, group, false);
@@ -153,7 +152,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseOpenUIKAV(const std::string
 }
 
 VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::string& keyword,
-                                                                  const std::string& name,
+                                                                  std::string_view name,
                                                                   std::vector<std::string>& flags,
                                                                   PPDXGroup* group,
                                                                   bool multiple) {
@@ -215,8 +214,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   if (!chosen && !items.empty()) chosen = items.front()->keywordCString();
   std::string defaultKeyword = chosen ? chosen : "";
   bool installable = group && group->Keyword() && !std::strcmp(group->Keyword(), "VXPPInstallableOptions");
+  std::string displayName;
+  Translate(name, &displayName);
   auto popup = std::make_unique<PPDXPopupControl>(
-      keyword.c_str(), Translate(name), std::move(flags), true, multiple, installable,
+      keyword.c_str(), std::move(displayName), std::move(flags), true, multiple, installable,
       PopupItemList(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())),
       chosen ? defaultKeyword.c_str() : nullptr, tree_.GetUIConstraints());
   items.clear();
@@ -228,7 +229,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
 }
 
 VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
-    const std::string& keyword, const std::string& name, std::vector<std::string>& flags,
+    const std::string& keyword, std::string_view name, std::vector<std::string>& flags,
     PPDXGroup* group) {
   bool haveDefault = false, defaultValue = false, closed = false, bad = false;
   std::string trueText, falseText, trueCode, falseCode;
@@ -274,8 +275,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
   if (bad) return Fail(PPDErr_BooleanParsing, false, keyword);
   if (!haveDefault) Warn(PPDErr_NoDefaultValueFlag, keyword);
   if (!group && !tree_.ParseOrphans()) return Fail(PPDErr_NoParent, false, keyword);
+  std::string displayName;
+  Translate(name, &displayName);
   auto control = std::make_unique<PPDXBooleanControl>(
-      keyword.c_str(), Translate(name), std::move(flags), true, trueText, trueCode, falseText,
+      keyword.c_str(), std::move(displayName), std::move(flags), true, trueText, trueCode, falseText,
       falseCode, defaultValue, tree_.GetUIConstraints());
   tree_.SetupControl(group, std::move(control), true);
   ConstraintDeclare(tree_.GetUIConstraints(), keyword.c_str(), "True");

@@ -72,9 +72,9 @@ class VendorKeywordParser {
   Error ParseOpenUI(PPDStream& stream, const std::string& keyword, std::vector<std::string>& flags,
                     PPDXGroup* group);
   Error ParseOpenUIKAV(const std::string& keyword);
-  Error ParsePopupControl(const std::string& keyword, const std::string& name,
+  Error ParsePopupControl(const std::string& keyword, std::string_view name,
                           std::vector<std::string>& flags, PPDXGroup* group, bool multiple);
-  Error ParseBooleanControl(const std::string& keyword, const std::string& name,
+  Error ParseBooleanControl(const std::string& keyword, std::string_view name,
                             std::vector<std::string>& flags, PPDXGroup* group);
   Error ParseRange(PPDStream& stream, const std::string& keyword, std::vector<std::string>& flags,
                    PPDXGroup* group, bool isFloat);
