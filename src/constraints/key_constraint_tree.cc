@@ -1,24 +1,6 @@
 // KeyConstraintTree: insertion, listing and the switching of constraint lists.
 #include "constraints/key_constraint_tree.h"
 
-#include <algorithm>
-
-KeyConstraintTree::ListMap::Entries::iterator KeyConstraintTree::ListMap::find(long value) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), value, Before);
-  return it != entries_.end() && it->first == value ? it : entries_.end();
-}
-
-KeyConstraintTree::ListMap::Entries::const_iterator KeyConstraintTree::ListMap::find(long value) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), value, Before);
-  return it != entries_.end() && it->first == value ? it : entries_.end();
-}
-
-std::pair<KeyConstraintTree::ListMap::Entries::iterator, bool> KeyConstraintTree::ListMap::try_emplace(long value) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), value, Before);
-  if (it != entries_.end() && it->first == value) return {it, false};
-  return {entries_.emplace(it, value, std::nullopt), true};
-}
-
 void KeyConstraintTree::insert(long value, const KVPair& item) {
   auto [it, created] = active_.try_emplace(value);
   if (created) it->second.emplace(value);

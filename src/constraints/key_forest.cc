@@ -1,4 +1,4 @@
-// KeyForest: ordered map from key index to its choice indices.
+// KeyForest: choice indices by key index.
 #include "constraints/key_forest.h"
 
 void KeyForest::insert(long key, long value) {

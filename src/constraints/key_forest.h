@@ -1,9 +1,9 @@
 // KeyForest: the choices of each option key, by index.
 #pragma once
 
-#include <map>
 #include <vector>
 
+#include "constraints/index_map.h"
 #include "constraints/kv_cache.h"
 
 class KeyForest {
@@ -12,7 +12,8 @@ class KeyForest {
 
   // Appends value to the key's choices (duplicates are kept).
   void insert(long key, long value);
-  // The key's choices in insertion order, or null for an unknown key.
+  // The key's choices in insertion order, or null for an unknown key. Valid
+  // until a key is added.
   const Choices* GetItems(long key) const;
   // Every (key, value) pair, keys ascending, values in insertion order.
   KVCache GetKeys() const;
@@ -20,5 +21,5 @@ class KeyForest {
 
  private:
   static constexpr std::size_t kFirstRoom = 4;
-  std::map<long, Choices> choices_;
+  IndexMap<Choices> choices_;  // by key
 };
