@@ -1,6 +1,8 @@
 // UIConstraints: fills the index and the forests, and answers questions.
 #include "constraints/ui_constraints.h"
 
+#include <cstring>
+
 namespace {
 
 const char* OrEmpty(const char* s) { return s == nullptr ? "" : s; }
@@ -27,9 +29,16 @@ void UIConstraints::Add(const char* key1, const char* value1, const char* key2,
   specials_.push_back(SpecialConstraint{k1, v1, k2, v2, requirement});
 }
 
+long UIConstraints::InternKey(const char* key) {
+  const char* last = strings_.Find(lastKey_);
+  if (last != nullptr && std::strcmp(last, key) == 0) return lastKey_;
+  lastKey_ = strings_.Insert(key);
+  return lastKey_;
+}
+
 void UIConstraints::KVSInsert(const char* key, const char* value) {
   if (key == nullptr || value == nullptr) return;
-  long k = strings_.Insert(key);
+  long k = InternKey(key);
   long v = strings_.Insert(value);
   KVSInsert(k, v);
 }
@@ -38,7 +47,7 @@ void UIConstraints::KVSInsert(long key, long value) { keys_.insert(key, value); 
 
 void UIConstraints::UpdateKVCache(const char* key, const char* value) {
   if (key == nullptr || value == nullptr) return;
-  long k = strings_.Insert(key);
+  long k = InternKey(key);
   long v = strings_.Insert(value);
   UpdateKVCache(k, v);
 }

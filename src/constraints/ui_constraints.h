@@ -71,6 +71,8 @@ class UIConstraints {
 
  private:
   ConstraintsEngine& Engine();
+  // The index of key, interning it when new.
+  long InternKey(const char* key);
 
   ConstraintForest constraints_;
   ConstraintForest requires_;
@@ -79,6 +81,11 @@ class UIConstraints {
   KVCache current_;
   KeyForest keys_;
   std::vector<SpecialConstraint> specials_;
+  // The key InternKey gave last. A control reports its first choice and
+  // then declares its choices one after another, all with the same key:
+  // comparing with the last key spares hashing it each time. Checked by
+  // content, so a cleared or refilled string table cannot mislead it.
+  long lastKey_ = -1;
   // The one-pair change a question tests. Kept between questions: a new
   // list would allocate on every question (the store runs on one thread).
   KVCache question_;
