@@ -1,8 +1,6 @@
 // CStringSoup: array of interned strings with a hash index beside it.
 #include "constraints/cstring_soup.h"
 
-#include <functional>
-
 CStringSoup::CStringSoup() = default;
 
 CStringSoup::~CStringSoup() = default;
@@ -23,7 +21,11 @@ const char* CStringSoup::Find(long i) const {
 
 long CStringSoup::Find(const char* s) const {
   if (s == nullptr || slots_.empty()) return -1;
-  return slots_[SlotOf(s)];
+  // One pass over s finds its end and its hash.
+  std::size_t hash = kHashBasis;
+  const char* end = s;
+  for (; *end != '\0'; ++end) hash = HashStep(hash, *end);
+  return slots_[SlotOf(std::string_view(s, static_cast<std::size_t>(end - s)), hash)];
 }
 
 void CStringSoup::Clear() {
@@ -34,9 +36,17 @@ void CStringSoup::Clear() {
 
 long CStringSoup::size() const { return static_cast<long>(strings_.size()); }
 
-std::size_t CStringSoup::SlotOf(std::string_view s) const {
+std::size_t CStringSoup::Hash(std::string_view s) {
+  std::size_t hash = kHashBasis;
+  for (char c : s) hash = HashStep(hash, c);
+  return hash;
+}
+
+std::size_t CStringSoup::SlotOf(std::string_view s, std::size_t hash) const {
   std::size_t mask = slots_.size() - 1;
-  std::size_t slot = std::hash<std::string_view>{}(s) & mask;
+  // A byte only reaches the bits above it in a product: fold the high half
+  // down, so the slot depends on every bit of every byte.
+  std::size_t slot = (hash ^ (hash >> 32)) & mask;
   while (slots_[slot] != kNoString && strings_[static_cast<std::size_t>(slots_[slot])] != s) {
     slot = (slot + 1) & mask;
   }
@@ -49,10 +59,13 @@ void CStringSoup::Index(long position) {
     std::vector<long> old = std::move(slots_);
     slots_.assign(old.empty() ? kInitialSlots : old.size() * 2, kNoString);
     for (long kept : old) {
-      if (kept != kNoString) slots_[SlotOf(strings_[static_cast<std::size_t>(kept)])] = kept;
+      if (kept == kNoString) continue;
+      const std::string& moved = strings_[static_cast<std::size_t>(kept)];
+      slots_[SlotOf(moved, Hash(moved))] = kept;
     }
   }
-  std::size_t slot = SlotOf(strings_[static_cast<std::size_t>(position)]);
+  const std::string& added = strings_[static_cast<std::size_t>(position)];
+  std::size_t slot = SlotOf(added, Hash(added));
   if (slots_[slot] != kNoString) return;  // an equal string came first
   slots_[slot] = position;
   ++indexed_;

@@ -37,7 +37,16 @@ class CStringSoup {
   static constexpr std::size_t kInitialSlots = 128;
 
   // The slot that holds s, or the empty slot where s would go.
-  std::size_t SlotOf(std::string_view s) const;
+  std::size_t SlotOf(std::string_view s, std::size_t hash) const;
+
+  // FNV-1a. Keywords are a few bytes long, where a loop over the bytes costs
+  // less than the library's hash, and for a C string it finds the end in
+  // the same pass.
+  static constexpr std::size_t kHashBasis = 14695981039346656037ull;
+  static std::size_t HashStep(std::size_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  static std::size_t Hash(std::string_view s);
   // Enters strings_[position] in the index unless an equal string is there.
   void Index(long position);
 
