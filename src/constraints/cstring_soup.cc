@@ -53,17 +53,24 @@ std::size_t CStringSoup::SlotOf(std::string_view s, std::size_t hash) const {
   return slot;
 }
 
-void CStringSoup::Index(long position) {
-  if ((indexed_ + 1) * 2 > slots_.size()) {
-    // Twice the slots, every indexed string entered again.
-    std::vector<long> old = std::move(slots_);
-    slots_.assign(old.empty() ? kInitialSlots : old.size() * 2, kNoString);
-    for (long kept : old) {
-      if (kept == kNoString) continue;
-      const std::string& moved = strings_[static_cast<std::size_t>(kept)];
-      slots_[SlotOf(moved, Hash(moved))] = kept;
-    }
+void CStringSoup::Reserve(std::size_t strings) {
+  std::size_t slots = kInitialSlots;
+  while (slots / 2 < strings) slots *= 2;
+  if (slots > slots_.size()) Rehash(slots);
+}
+
+void CStringSoup::Rehash(std::size_t slots) {
+  std::vector<long> old = std::move(slots_);
+  slots_.assign(slots, kNoString);
+  for (long kept : old) {
+    if (kept == kNoString) continue;
+    const std::string& moved = strings_[static_cast<std::size_t>(kept)];
+    slots_[SlotOf(moved, Hash(moved))] = kept;
   }
+}
+
+void CStringSoup::Index(long position) {
+  if ((indexed_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? kInitialSlots : slots_.size() * 2);
   const std::string& added = strings_[static_cast<std::size_t>(position)];
   std::size_t slot = SlotOf(added, Hash(added));
   if (slots_[slot] != kNoString) return;  // an equal string came first

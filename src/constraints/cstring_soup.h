@@ -30,6 +30,10 @@ class CStringSoup {
   // Keeps Find(0) from being ambiguous between the two Find forms.
   const char* Find(int i) const { return Find(static_cast<long>(i)); }
 
+  // Room in the index for `strings` strings in all, so that it does not
+  // grow (and drop its old block) while they are interned.
+  void Reserve(std::size_t strings);
+
  private:
   static constexpr long kNoString = -1;
   // A vendor PPD's constraint lines and choices name a few dozen strings;
@@ -49,6 +53,9 @@ class CStringSoup {
   static std::size_t Hash(std::string_view s);
   // Enters strings_[position] in the index unless an equal string is there.
   void Index(long position);
+  // Moves the index to `slots` slots (a power of two), every indexed string
+  // entered again.
+  void Rehash(std::size_t slots);
 
   // A deque never moves its elements as it grows, so a string's storage
   // stays where it is; unlike one allocation per string it keeps them in

@@ -18,6 +18,8 @@ class KeyForest {
   // Every (key, value) pair, keys ascending, values in insertion order.
   KVCache GetKeys() const;
   void clear() { choices_.clear(); }
+  // Room for `keys` keys without moving the map.
+  void reserve(std::size_t keys) { choices_.reserve(keys); }
 
  private:
   static constexpr std::size_t kFirstRoom = 4;

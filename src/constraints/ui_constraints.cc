@@ -7,6 +7,11 @@ namespace {
 
 const char* OrEmpty(const char* s) { return s == nullptr ? "" : s; }
 
+// A vendor PPD spends about a kilobyte per option (its choices, their code
+// and translations, its constraint lines), and each option brings about one
+// keyword for the string table, one key with choices and one trigger key.
+constexpr std::size_t kPPDBytesPerOption = 1024;
+
 }  // namespace
 
 UIConstraints::~UIConstraints() {
@@ -34,6 +39,13 @@ long UIConstraints::InternKey(const char* key) {
   if (last != nullptr && std::strcmp(last, key) == 0) return lastKey_;
   lastKey_ = strings_.Insert(key);
   return lastKey_;
+}
+
+void UIConstraints::ReserveForPPD(std::size_t ppdBytes) {
+  std::size_t options = ppdBytes / kPPDBytesPerOption;
+  strings_.Reserve(options);
+  keys_.reserve(options);
+  constraints_.reserve(options);
 }
 
 void UIConstraints::KVSInsert(const char* key, const char* value) {

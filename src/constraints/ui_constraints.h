@@ -41,6 +41,11 @@ class UIConstraints {
   // whole option and is expanded by Resolve. A null key drops the line.
   void Add(const char* key1, const char* value1, const char* key2, const char* value2,
            bool requirement);
+  // Makes room in the tables for what a PPD of ppdBytes bytes is likely to
+  // hold, so that they do not grow while it is parsed. A guess from the
+  // size: a larger PPD grows the tables as it goes, a smaller one leaves
+  // room unused.
+  void ReserveForPPD(std::size_t ppdBytes);
   // Records value as a choice of key. Null strings are ignored.
   void KVSInsert(const char* key, const char* value);
   void KVSInsert(long key, long value);

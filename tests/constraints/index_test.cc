@@ -48,6 +48,18 @@ TEST(CStringSoup, KeepsStringsAcrossGrowth) {
   EXPECT_EQ(std::string(soup.Find(2999L)), longText + "2999");
 }
 
+// Room made while strings are in the table moves them to the larger index.
+TEST(CStringSoup, ReserveKeepsWhatIsInterned) {
+  CStringSoup soup;
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(soup.Insert(("Choice" + std::to_string(i)).c_str()), i);
+  soup.Reserve(5000);
+  soup.Reserve(10);  // never shrinks
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(soup.Find(("Choice" + std::to_string(i)).c_str()), i);
+  for (int i = 50; i < 5000; ++i) ASSERT_EQ(soup.Insert(("Choice" + std::to_string(i)).c_str()), i);
+  EXPECT_EQ(soup.Insert("Choice4999"), 4999);
+  EXPECT_STREQ(soup.Find(1234L), "Choice1234");
+}
+
 // A derived table may change lookup; Insert goes through it, and the base
 // lookup still answers with the first match.
 class NeverFindingSoup : public CStringSoup {
