@@ -117,9 +117,10 @@ bool UIConstraints::IsKVConstrained(const char* key, const char* value) {
 }
 
 bool UIConstraints::IsKVConstrained(long key, long value) {
-  question_.clear();
-  question_.Insert(key, value);
-  return !ValidateDelta(question_);
+  if (!question_) question_.emplace();
+  question_->clear();
+  question_->Insert(key, value);
+  return !ValidateDelta(*question_);
 }
 
 bool UIConstraints::ValidateDelta(const KVCache& delta) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "constraints/constraint_forest.h"
@@ -93,5 +94,7 @@ class UIConstraints {
   long lastKey_ = -1;
   // The one-pair change a question tests. Kept between questions: a new
   // list would allocate on every question (the store runs on one thread).
-  KVCache question_;
+  // Made by the first question: a model that is parsed and dropped asks
+  // none, and an empty list already takes two blocks.
+  std::optional<KVCache> question_;
 };
