@@ -35,6 +35,8 @@ class IndexMap {
       entries_.emplace_back(index, V{});
       return {entries_.end() - 1, true};
     }
+    // An option's choices come one after another: its entry is the last.
+    if (entries_.back().first == index) return {entries_.end() - 1, false};
     auto it = LowerBound(entries_, index);
     if (it->first == index) return {it, false};
     return {entries_.emplace(it, index, V{}), true};
