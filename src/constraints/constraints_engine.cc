@@ -73,7 +73,7 @@ ConstraintsEngine::Result ConstraintsEngine::Test(const KVCache* delta) const {
   for (const KVPair& change : *delta) {
     ConstraintListRef ref = ConstraintListOf(forest_, change.first, change.second);
     if (ref.list == nullptr) continue;
-    const std::vector<KVPair>& items = ref.list->items();
+    std::span<const KVPair> items = ref.list->items();
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
       if (!state.Contains(*item)) continue;
       result.conflicts.add(*item);
