@@ -11,6 +11,7 @@ const char* OrEmpty(const char* s) { return s == nullptr ? "" : s; }
 // and translations, its constraint lines), and each option brings about one
 // keyword for the string table, one key with choices and one trigger key.
 constexpr std::size_t kPPDBytesPerOption = 1024;
+constexpr std::size_t kChoicesPerOption = 4;
 
 }  // namespace
 
@@ -44,7 +45,7 @@ long UIConstraints::InternKey(const char* key) {
 void UIConstraints::ReserveForPPD(std::size_t ppdBytes) {
   std::size_t options = ppdBytes / kPPDBytesPerOption;
   strings_.Reserve(options);
-  keys_.reserve(options);
+  keys_.reserve(options, options * kChoicesPerOption);
   constraints_.reserve(options);
 }
 
@@ -72,11 +73,7 @@ void UIConstraints::Resolve() {
   long none = strings_.Insert("None");
   long falseChoice = strings_.Insert("False");
   auto expandable = [&](long choice) { return choice != none && choice != falseChoice; };
-  static const KeyForest::Choices kNoChoices;
-  auto choicesOf = [&](long key) -> const KeyForest::Choices& {
-    const KeyForest::Choices* choices = keys_.GetItems(key);
-    return choices == nullptr ? kNoChoices : *choices;
-  };
+  auto choicesOf = [&](long key) { return keys_.GetItems(key).value_or(KeyForest::Choices{}); };
 
   for (const SpecialConstraint& special : specials_) {
     ConstraintForest& forest = special.requirement ? requires_ : constraints_;
@@ -84,8 +81,8 @@ void UIConstraints::Resolve() {
         special.requirement ? ConstraintType::kRequires : ConstraintType::kConstraint;
     bool anyValue1 = special.value1 == empty;
     bool anyValue2 = special.value2 == empty;
-    const KeyForest::Choices& choices1 = choicesOf(special.key1);
-    const KeyForest::Choices& choices2 = choicesOf(special.key2);
+    KeyForest::Choices choices1 = choicesOf(special.key1);
+    KeyForest::Choices choices2 = choicesOf(special.key2);
     if (anyValue1 && anyValue2) {
       for (long a : choices1) {
         if (!expandable(a)) continue;

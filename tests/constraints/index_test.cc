@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -198,19 +199,32 @@ TEST(KVCache, IndexedListAnswersLikeAPlainScan) {
   }
 }
 
+std::optional<std::vector<long>> ChoicesOf(const KeyForest& forest, long key) {
+  std::optional<KeyForest::Choices> choices = forest.GetItems(key);
+  if (!choices) return std::nullopt;
+  return std::vector<long>(choices->begin(), choices->end());
+}
+
 TEST(KeyForest, KeepsChoicesInOrderAndListsKeysAscending) {
   KeyForest forest;
   forest.insert(5, 50);
   forest.insert(2, 21);
   forest.insert(5, 51);
   forest.insert(2, 21);  // duplicates are kept
-  ASSERT_NE(forest.GetItems(5), nullptr);
-  EXPECT_EQ(*forest.GetItems(5), (std::vector<long>{50, 51}));
-  EXPECT_EQ(forest.GetItems(3), nullptr);
-  EXPECT_EQ(Pairs(forest.GetKeys()), (std::vector<KVPair>{{2, 21}, {2, 21}, {5, 50}, {5, 51}}));
+  forest.insert(7, 70);
+  forest.insert(5, 52);  // a key met again after others
+  EXPECT_EQ(ChoicesOf(forest, 5), (std::vector<long>{50, 51, 52}));
+  EXPECT_EQ(ChoicesOf(forest, 2), (std::vector<long>{21, 21}));
+  EXPECT_EQ(ChoicesOf(forest, 7), (std::vector<long>{70}));
+  EXPECT_EQ(ChoicesOf(forest, 3), std::nullopt);
+  EXPECT_EQ(Pairs(forest.GetKeys()),
+            (std::vector<KVPair>{{2, 21}, {2, 21}, {5, 50}, {5, 51}, {5, 52}, {7, 70}}));
   forest.clear();
-  EXPECT_EQ(forest.GetItems(5), nullptr);
+  EXPECT_EQ(ChoicesOf(forest, 5), std::nullopt);
   EXPECT_EQ(forest.GetKeys().size(), 0);
+  forest.reserve(2, 8);
+  forest.insert(1, 10);
+  EXPECT_EQ(ChoicesOf(forest, 1), (std::vector<long>{10}));
 }
 
 }  // namespace
