@@ -15,7 +15,7 @@ enum class ConstraintType { kConstraint, kRequires };
 class ItemConstraintList {
  public:
   explicit ItemConstraintList(long owner = -1) : owner_(owner) {}
-  virtual ~ItemConstraintList() = default;
+  ~ItemConstraintList() = default;
   ItemConstraintList(const ItemConstraintList&) = default;
   ItemConstraintList& operator=(const ItemConstraintList&) = default;
   ItemConstraintList(ItemConstraintList&&) noexcept = default;
