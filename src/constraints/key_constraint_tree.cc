@@ -47,9 +47,10 @@ bool Matches(const KVPair& item, long key2, long value2) {
 KeyConstraintTree::PairSet KeyConstraintTree::DisableConstraints(long value, long key2,
                                                                  long value2) {
   PairSet switched;
+  if (!disabled_) disabled_ = std::make_unique<ListMap>();
   ForEachSelected(active_, value, [&](long trigger, std::optional<ItemConstraintList>& items) {
     if (!items) return;
-    disabled_[trigger] = *items;
+    (*disabled_)[trigger] = *items;
     if (key2 < 0) {
       switched.insert(items->items().begin(), items->items().end());
       items.reset();  // every constraint of this trigger value is off
@@ -67,7 +68,8 @@ KeyConstraintTree::PairSet KeyConstraintTree::DisableConstraints(long value, lon
 KeyConstraintTree::PairSet KeyConstraintTree::EnableConstraints(long value, long key2,
                                                                 long value2) {
   PairSet restored;
-  ForEachSelected(disabled_, value,
+  if (!disabled_) return restored;  // nothing was ever switched off
+  ForEachSelected(*disabled_, value,
                   [&](long trigger, const std::optional<ItemConstraintList>& saved) {
     if (!saved) return;
     std::optional<ItemConstraintList>& items = active_[trigger];

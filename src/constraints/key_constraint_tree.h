@@ -2,6 +2,7 @@
 // trigger's choice, with the lists that have been switched off set aside.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -15,7 +16,7 @@ class KeyConstraintTree {
   explicit KeyConstraintTree(long key) : key_(key) {}
   KeyConstraintTree(const KeyConstraintTree&) = delete;
   KeyConstraintTree& operator=(const KeyConstraintTree&) = delete;
-  virtual ~KeyConstraintTree() = default;
+  ~KeyConstraintTree() = default;
 
   // Appends item to the list of trigger value; creates the list on first use.
   // A list that was switched off wholesale (null entry) takes nothing.
@@ -47,5 +48,7 @@ class KeyConstraintTree {
 
   long key_;
   ListMap active_;
-  ListMap disabled_;
+  // Made by the first DisableConstraints: most trees are never switched,
+  // and a large PPD has thousands of them.
+  std::unique_ptr<ListMap> disabled_;
 };
