@@ -1,6 +1,9 @@
 // CStringSoup: array of interned strings with a hash index beside it.
 #include "constraints/cstring_soup.h"
 
+#include <algorithm>
+#include <cstring>
+
 CStringSoup::CStringSoup() = default;
 
 CStringSoup::~CStringSoup() = default;
@@ -9,14 +12,14 @@ long CStringSoup::Insert(const char* s) {
   if (s == nullptr) return -1;
   long found = Find(s);
   if (found >= 0) return found;
-  strings_.emplace_back(s);
+  strings_.push_back(Store(s));
   Index(static_cast<long>(strings_.size()) - 1);
   return size() - 1;
 }
 
 const char* CStringSoup::Find(long i) const {
   if (i < 0 || i >= static_cast<long>(strings_.size())) return nullptr;
-  return strings_[static_cast<std::size_t>(i)].c_str();
+  return strings_[static_cast<std::size_t>(i)].data();  // stored with its terminator
 }
 
 long CStringSoup::Find(const char* s) const {
@@ -32,6 +35,26 @@ void CStringSoup::Clear() {
   slots_.clear();
   indexed_ = 0;
   strings_.clear();
+  blocks_.clear();
+  next_ = nullptr;
+  blockFree_ = 0;
+}
+
+std::string_view CStringSoup::Store(std::string_view s) {
+  std::size_t needed = s.size() + 1;
+  if (needed > blockFree_) {
+    // A string longer than a block gets a block of its own size.
+    std::size_t size = std::max(kBlockSize, needed);
+    blocks_.push_back(std::unique_ptr<char[]>(new char[size]));
+    next_ = blocks_.back().get();
+    blockFree_ = size;
+  }
+  char* copy = next_;
+  std::memcpy(copy, s.data(), s.size());
+  copy[s.size()] = '\0';
+  next_ += needed;
+  blockFree_ -= needed;
+  return {copy, s.size()};
 }
 
 long CStringSoup::size() const { return static_cast<long>(strings_.size()); }
@@ -57,6 +80,7 @@ void CStringSoup::Reserve(std::size_t strings) {
   std::size_t slots = kInitialSlots;
   while (slots / 2 < strings) slots *= 2;
   if (slots > slots_.size()) Rehash(slots);
+  strings_.reserve(slots / 2);  // as many as the index takes before it grows
 }
 
 void CStringSoup::Rehash(std::size_t slots) {
@@ -64,14 +88,14 @@ void CStringSoup::Rehash(std::size_t slots) {
   slots_.assign(slots, kNoString);
   for (long kept : old) {
     if (kept == kNoString) continue;
-    const std::string& moved = strings_[static_cast<std::size_t>(kept)];
+    std::string_view moved = strings_[static_cast<std::size_t>(kept)];
     slots_[SlotOf(moved, Hash(moved))] = kept;
   }
 }
 
 void CStringSoup::Index(long position) {
   if ((indexed_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? kInitialSlots : slots_.size() * 2);
-  const std::string& added = strings_[static_cast<std::size_t>(position)];
+  std::string_view added = strings_[static_cast<std::size_t>(position)];
   std::size_t slot = SlotOf(added, Hash(added));
   if (slots_[slot] != kNoString) return;  // an equal string came first
   slots_[slot] = position;

@@ -47,6 +47,14 @@ TEST(CStringSoup, KeepsStringsAcrossGrowth) {
   }
   EXPECT_EQ(soup.Find((longText + "1234").c_str()), 1234);
   EXPECT_EQ(std::string(soup.Find(2999L)), longText + "2999");
+  // Longer than the blocks the strings are kept in.
+  std::string huge(20000, 'y');
+  EXPECT_EQ(soup.Insert(huge.c_str()), 3000);
+  EXPECT_EQ(soup.Insert("after"), 3001);
+  EXPECT_EQ(soup.Find(huge.c_str()), 3000);
+  EXPECT_EQ(std::string(soup.Find(3000L)), huge);
+  EXPECT_STREQ(soup.Find(3001L), "after");
+  EXPECT_EQ(soup.Find((longText + "7").c_str()), 7);
 }
 
 // Room made while strings are in the table moves them to the larger index.
