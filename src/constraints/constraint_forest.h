@@ -30,6 +30,8 @@ class ConstraintForest {
   bool EnableConstraints(long key1, long value1, long key2, long value2);
 
   void clear() { trees_.clear(); }
+  // Room for `keys` trigger keys without rehashing the map.
+  void reserve(std::size_t keys) { trees_.reserve(keys); }
 
   // The active list of exactly (key1, value1) without a copy, or null.
   const ItemConstraintList* FindActive(long key1, long value1) const;

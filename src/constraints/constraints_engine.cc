@@ -2,6 +2,7 @@
 #include "constraints/constraints_engine.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -25,8 +26,9 @@ ConstraintListRef ConstraintListOf(const ConstraintForest* forest, long key, lon
   return ref;
 }
 
-const KeyForest::Choices* ChoicesOf(const KeyForest* keys, long key) {
-  return keys == nullptr ? nullptr : keys->GetItems(key);
+std::optional<KeyForest::Choices> ChoicesOf(const KeyForest* keys, long key) {
+  if (keys == nullptr) return std::nullopt;
+  return keys->GetItems(key);
 }
 
 }  // namespace
@@ -73,12 +75,12 @@ ConstraintsEngine::Result ConstraintsEngine::Test(const KVCache* delta) const {
   for (const KVPair& change : *delta) {
     ConstraintListRef ref = ConstraintListOf(forest_, change.first, change.second);
     if (ref.list == nullptr) continue;
-    const std::vector<KVPair>& items = ref.list->items();
+    std::span<const KVPair> items = ref.list->items();
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
       if (!state.Contains(*item)) continue;
       result.conflicts.add(*item);
-      const KeyForest::Choices* choices = ChoicesOf(keys_, item->first);
-      if (choices == nullptr) continue;
+      std::optional<KeyForest::Choices> choices = ChoicesOf(keys_, item->first);
+      if (!choices) continue;
       for (auto choice = choices->rbegin(); choice != choices->rend(); ++choice) {
         KVPair alternative{item->first, *choice};
         if (*choice != item->second && !ref.list->Contains(alternative)) {
@@ -185,8 +187,8 @@ void ConstraintsEngine::purge() {
 KVCache ConstraintsEngine::ListCurrentConstraints(long key) const {
   KVCache excluded;
   if (key < 0 || current_ == nullptr) return excluded;
-  const KeyForest::Choices* choices = ChoicesOf(keys_, key);
-  if (choices == nullptr) return excluded;
+  std::optional<KeyForest::Choices> choices = ChoicesOf(keys_, key);
+  if (!choices) return excluded;
   for (long value : *choices) {
     ConstraintListRef ref = ConstraintListOf(forest_, key, value);
     if (ref.list == nullptr) continue;
@@ -203,14 +205,14 @@ KVCache ConstraintsEngine::ListCurrentConstraints(long key) const {
 KVCache ConstraintsEngine::ListBlockingConstraints(long keyA, long valueA, long keyC) const {
   KVCache blocking;
   if (keyA < 0 || valueA < 0 || keyC < 0) return blocking;
-  const KeyForest::Choices* choicesA = ChoicesOf(keys_, keyA);
-  if (choicesA == nullptr) return blocking;
+  std::optional<KeyForest::Choices> choicesA = ChoicesOf(keys_, keyA);
+  if (!choicesA) return blocking;
   std::set<long> others;
   for (long value : *choicesA) {
     if (value >= 0 && value != valueA) others.insert(value);
   }
-  const KeyForest::Choices* choicesC = ChoicesOf(keys_, keyC);
-  if (choicesC == nullptr) return blocking;
+  std::optional<KeyForest::Choices> choicesC = ChoicesOf(keys_, keyC);
+  if (!choicesC) return blocking;
   for (long choice : *choicesC) {
     std::set<long> excluded;
     ConstraintListRef ref = ConstraintListOf(forest_, keyC, choice);
@@ -227,8 +229,8 @@ KVCache ConstraintsEngine::ListBlockingConstraints(long keyA, long valueA, long 
 KVCache ConstraintsEngine::ListScreenedConstraints(const KVCache& items, bool exact,
                                                    long key) const {
   KVCache screened;
-  const KeyForest::Choices* choices = ChoicesOf(keys_, key);
-  if (choices == nullptr) return screened;
+  std::optional<KeyForest::Choices> choices = ChoicesOf(keys_, key);
+  if (!choices) return screened;
   for (long value : *choices) {
     ConstraintListRef ref = ConstraintListOf(forest_, key, value);
     if (ref.list == nullptr) continue;

@@ -4,12 +4,24 @@
 #include <algorithm>
 
 void ItemConstraintList::insert(long key, long value, ConstraintType /*type*/) {
-  items_.emplace_back(key, value);
+  insert(KVPair{key, value});
+}
+
+void ItemConstraintList::insert(const KVPair& item) {
+  if (heap_.empty() && inlineCount_ < kInlinePairs) {
+    inline_[inlineCount_++] = item;
+    return;
+  }
+  if (heap_.empty()) {
+    heap_.reserve(2 * kInlinePairs);
+    heap_.assign(inline_.begin(), inline_.end());
+  }
+  heap_.push_back(item);
 }
 
 std::optional<KVPair> ItemConstraintList::operator[](long i) const {
   if (i < 0 || i >= size()) return std::nullopt;
-  return items_[i];
+  return items()[static_cast<std::size_t>(i)];
 }
 
 ItemConstraintList ItemConstraintList::operator+(const ItemConstraintList& other) const {
@@ -20,14 +32,15 @@ ItemConstraintList ItemConstraintList::operator+(const ItemConstraintList& other
 
 ItemConstraintList& ItemConstraintList::operator+=(const ItemConstraintList& other) {
   if (&other == this) {
-    std::vector<KVPair> copy(items_);
-    items_.insert(items_.end(), copy.begin(), copy.end());
-  } else {
-    items_.insert(items_.end(), other.items_.begin(), other.items_.end());
+    // Appending would move the very pairs it reads.
+    ItemConstraintList copy(other);
+    return *this += copy;
   }
+  for (const KVPair& item : other.items()) insert(item);
   return *this;
 }
 
 bool ItemConstraintList::Contains(const KVPair& item) const {
-  return std::find(items_.begin(), items_.end(), item) != items_.end();
+  std::span<const KVPair> pairs = items();
+  return std::find(pairs.begin(), pairs.end(), item) != pairs.end();
 }

@@ -1,24 +1,6 @@
 // KeyConstraintTree: insertion, listing and the switching of constraint lists.
 #include "constraints/key_constraint_tree.h"
 
-#include <algorithm>
-
-KeyConstraintTree::ListMap::Entries::iterator KeyConstraintTree::ListMap::find(long value) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), value, Before);
-  return it != entries_.end() && it->first == value ? it : entries_.end();
-}
-
-KeyConstraintTree::ListMap::Entries::const_iterator KeyConstraintTree::ListMap::find(long value) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), value, Before);
-  return it != entries_.end() && it->first == value ? it : entries_.end();
-}
-
-std::pair<KeyConstraintTree::ListMap::Entries::iterator, bool> KeyConstraintTree::ListMap::try_emplace(long value) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), value, Before);
-  if (it != entries_.end() && it->first == value) return {it, false};
-  return {entries_.emplace(it, value, std::nullopt), true};
-}
-
 void KeyConstraintTree::insert(long value, const KVPair& item) {
   auto [it, created] = active_.try_emplace(value);
   if (created) it->second.emplace(value);
@@ -65,9 +47,10 @@ bool Matches(const KVPair& item, long key2, long value2) {
 KeyConstraintTree::PairSet KeyConstraintTree::DisableConstraints(long value, long key2,
                                                                  long value2) {
   PairSet switched;
+  if (!disabled_) disabled_ = std::make_unique<ListMap>();
   ForEachSelected(active_, value, [&](long trigger, std::optional<ItemConstraintList>& items) {
     if (!items) return;
-    disabled_[trigger] = *items;
+    (*disabled_)[trigger] = *items;
     if (key2 < 0) {
       switched.insert(items->items().begin(), items->items().end());
       items.reset();  // every constraint of this trigger value is off
@@ -85,7 +68,8 @@ KeyConstraintTree::PairSet KeyConstraintTree::DisableConstraints(long value, lon
 KeyConstraintTree::PairSet KeyConstraintTree::EnableConstraints(long value, long key2,
                                                                 long value2) {
   PairSet restored;
-  ForEachSelected(disabled_, value,
+  if (!disabled_) return restored;  // nothing was ever switched off
+  ForEachSelected(*disabled_, value,
                   [&](long trigger, const std::optional<ItemConstraintList>& saved) {
     if (!saved) return;
     std::optional<ItemConstraintList>& items = active_[trigger];

@@ -2,12 +2,11 @@
 // trigger's choice, with the lists that have been switched off set aside.
 #pragma once
 
-#include <map>
+#include <memory>
 #include <optional>
 #include <set>
-#include <utility>
-#include <vector>
 
+#include "constraints/index_map.h"
 #include "constraints/item_constraint_list.h"
 
 class KeyConstraintTree {
@@ -17,7 +16,7 @@ class KeyConstraintTree {
   explicit KeyConstraintTree(long key) : key_(key) {}
   KeyConstraintTree(const KeyConstraintTree&) = delete;
   KeyConstraintTree& operator=(const KeyConstraintTree&) = delete;
-  virtual ~KeyConstraintTree() = default;
+  ~KeyConstraintTree() = default;
 
   // Appends item to the list of trigger value; creates the list on first use.
   // A list that was switched off wholesale (null entry) takes nothing.
@@ -45,26 +44,11 @@ class KeyConstraintTree {
   // trigger values and a large PPD thousands of lists, where a tree node per
   // list would cost more than most lists hold; the lists sit in the entries
   // themselves. An empty entry is a list switched off wholesale.
-  class ListMap {
-   public:
-    using Entry = std::pair<long, std::optional<ItemConstraintList>>;
-    using Entries = std::vector<Entry>;
-    Entries::iterator find(long value);
-    Entries::const_iterator find(long value) const;
-    // The entry of value, created empty when missing; true when created.
-    std::pair<Entries::iterator, bool> try_emplace(long value);
-    std::optional<ItemConstraintList>& operator[](long value) { return try_emplace(value).first->second; }
-    Entries::iterator begin() { return entries_.begin(); }
-    Entries::iterator end() { return entries_.end(); }
-    Entries::const_iterator begin() const { return entries_.begin(); }
-    Entries::const_iterator end() const { return entries_.end(); }
-
-   private:
-    static bool Before(const Entry& entry, long value) { return entry.first < value; }
-    Entries entries_;
-  };
+  using ListMap = IndexMap<std::optional<ItemConstraintList>>;
 
   long key_;
   ListMap active_;
-  ListMap disabled_;
+  // Made by the first DisableConstraints: most trees are never switched,
+  // and a large PPD has thousands of them.
+  std::unique_ptr<ListMap> disabled_;
 };

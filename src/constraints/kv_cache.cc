@@ -61,10 +61,10 @@ long KVCache::FirstPosition(long key) const {
     auto it = index->first.find(key);
     return it == index->first.end() ? -1 : static_cast<long>(it->second);
   }
-  for (std::size_t i = 0; i < pairs_.size(); ++i) {
-    if (pairs_[i].first == key) return static_cast<long>(i);
-  }
-  return -1;
+  // Walked with an iterator: indexing a deque finds the block every time.
+  auto it = std::find_if(pairs_.begin(), pairs_.end(),
+                         [key](const KVPair& pair) { return pair.first == key; });
+  return it == pairs_.end() ? -1 : static_cast<long>(it - pairs_.begin());
 }
 
 void KVCache::Insert(long key, long value) {

@@ -1,9 +1,17 @@
 // UIConstraints: fills the index and the forests, and answers questions.
 #include "constraints/ui_constraints.h"
 
+#include <cstring>
+
 namespace {
 
 const char* OrEmpty(const char* s) { return s == nullptr ? "" : s; }
+
+// A vendor PPD spends about a kilobyte per option (its choices, their code
+// and translations, its constraint lines), and each option brings about one
+// keyword for the string table, one key with choices and one trigger key.
+constexpr std::size_t kPPDBytesPerOption = 1024;
+constexpr std::size_t kChoicesPerOption = 4;
 
 }  // namespace
 
@@ -27,9 +35,23 @@ void UIConstraints::Add(const char* key1, const char* value1, const char* key2,
   specials_.push_back(SpecialConstraint{k1, v1, k2, v2, requirement});
 }
 
+long UIConstraints::InternKey(const char* key) {
+  const char* last = strings_.Find(lastKey_);
+  if (last != nullptr && std::strcmp(last, key) == 0) return lastKey_;
+  lastKey_ = strings_.Insert(key);
+  return lastKey_;
+}
+
+void UIConstraints::ReserveForPPD(std::size_t ppdBytes) {
+  std::size_t options = ppdBytes / kPPDBytesPerOption;
+  strings_.Reserve(options);
+  keys_.reserve(options, options * kChoicesPerOption);
+  constraints_.reserve(options);
+}
+
 void UIConstraints::KVSInsert(const char* key, const char* value) {
   if (key == nullptr || value == nullptr) return;
-  long k = strings_.Insert(key);
+  long k = InternKey(key);
   long v = strings_.Insert(value);
   KVSInsert(k, v);
 }
@@ -38,7 +60,7 @@ void UIConstraints::KVSInsert(long key, long value) { keys_.insert(key, value); 
 
 void UIConstraints::UpdateKVCache(const char* key, const char* value) {
   if (key == nullptr || value == nullptr) return;
-  long k = strings_.Insert(key);
+  long k = InternKey(key);
   long v = strings_.Insert(value);
   UpdateKVCache(k, v);
 }
@@ -51,11 +73,7 @@ void UIConstraints::Resolve() {
   long none = strings_.Insert("None");
   long falseChoice = strings_.Insert("False");
   auto expandable = [&](long choice) { return choice != none && choice != falseChoice; };
-  static const KeyForest::Choices kNoChoices;
-  auto choicesOf = [&](long key) -> const KeyForest::Choices& {
-    const KeyForest::Choices* choices = keys_.GetItems(key);
-    return choices == nullptr ? kNoChoices : *choices;
-  };
+  auto choicesOf = [&](long key) { return keys_.GetItems(key).value_or(KeyForest::Choices{}); };
 
   for (const SpecialConstraint& special : specials_) {
     ConstraintForest& forest = special.requirement ? requires_ : constraints_;
@@ -63,8 +81,8 @@ void UIConstraints::Resolve() {
         special.requirement ? ConstraintType::kRequires : ConstraintType::kConstraint;
     bool anyValue1 = special.value1 == empty;
     bool anyValue2 = special.value2 == empty;
-    const KeyForest::Choices& choices1 = choicesOf(special.key1);
-    const KeyForest::Choices& choices2 = choicesOf(special.key2);
+    KeyForest::Choices choices1 = choicesOf(special.key1);
+    KeyForest::Choices choices2 = choicesOf(special.key2);
     if (anyValue1 && anyValue2) {
       for (long a : choices1) {
         if (!expandable(a)) continue;
@@ -96,9 +114,10 @@ bool UIConstraints::IsKVConstrained(const char* key, const char* value) {
 }
 
 bool UIConstraints::IsKVConstrained(long key, long value) {
-  question_.clear();
-  question_.Insert(key, value);
-  return !ValidateDelta(question_);
+  if (!question_) question_.emplace();
+  question_->clear();
+  question_->Insert(key, value);
+  return !ValidateDelta(*question_);
 }
 
 bool UIConstraints::ValidateDelta(const KVCache& delta) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "constraints/constraint_forest.h"
@@ -41,6 +42,11 @@ class UIConstraints {
   // whole option and is expanded by Resolve. A null key drops the line.
   void Add(const char* key1, const char* value1, const char* key2, const char* value2,
            bool requirement);
+  // Makes room in the tables for what a PPD of ppdBytes bytes is likely to
+  // hold, so that they do not grow while it is parsed. A guess from the
+  // size: a larger PPD grows the tables as it goes, a smaller one leaves
+  // room unused.
+  void ReserveForPPD(std::size_t ppdBytes);
   // Records value as a choice of key. Null strings are ignored.
   void KVSInsert(const char* key, const char* value);
   void KVSInsert(long key, long value);
@@ -71,6 +77,8 @@ class UIConstraints {
 
  private:
   ConstraintsEngine& Engine();
+  // The index of key, interning it when new.
+  long InternKey(const char* key);
 
   ConstraintForest constraints_;
   ConstraintForest requires_;
@@ -79,7 +87,14 @@ class UIConstraints {
   KVCache current_;
   KeyForest keys_;
   std::vector<SpecialConstraint> specials_;
+  // The key InternKey gave last. A control reports its first choice and
+  // then declares its choices one after another, all with the same key:
+  // comparing with the last key spares hashing it each time. Checked by
+  // content, so a cleared or refilled string table cannot mislead it.
+  long lastKey_ = -1;
   // The one-pair change a question tests. Kept between questions: a new
   // list would allocate on every question (the store runs on one thread).
-  KVCache question_;
+  // Made by the first question: a model that is parsed and dropped asks
+  // none, and an empty list already takes two blocks.
+  std::optional<KVCache> question_;
 };

@@ -1,6 +1,7 @@
 // KAVPPD::Parse: header test and the line loop.
 #include <cstring>
 
+#include "constraints/ui_constraints.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/keyword_dispatch.h"
 #include "ppdx/ppd_file_stream.h"
@@ -41,6 +42,8 @@ void KAVPPD::Parse() {
       return;
     }
     PublishedStream published(*this, file);
+    long size = GetFileSpec()->dataForkSize();
+    if (size > 0) constraints_->ReserveForPPD(static_cast<std::size_t>(size));
 
     // Header test: the first token must be "*PPD-Adobe" with the value "4.3".
     char token[kLineSizeLimit];

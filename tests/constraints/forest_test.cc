@@ -13,7 +13,7 @@ std::optional<std::vector<KVPair>> Items(const ConstraintForest& forest, long ke
   std::unique_ptr<ItemConstraintList> list = forest.GetConstraintList(key, value);
   if (!list) return std::nullopt;
   EXPECT_EQ(list->owner(), value);
-  return list->items();
+  return std::vector<KVPair>(list->items().begin(), list->items().end());
 }
 
 using Pairs = std::vector<KVPair>;
@@ -29,9 +29,34 @@ TEST(ItemConstraintList, IndexingAndConcatenation) {
   other.insert(1, 10);
   ItemConstraintList sum = list + other;
   EXPECT_EQ(sum.owner(), 7);
-  EXPECT_EQ(sum.items(), (Pairs{{1, 10}, {2, 20}, {1, 10}}));
+  EXPECT_EQ(Pairs(sum.items().begin(), sum.items().end()), (Pairs{{1, 10}, {2, 20}, {1, 10}}));
   list += list;
-  EXPECT_EQ(list.size(), 4);
+  EXPECT_EQ(Pairs(list.items().begin(), list.items().end()),
+            (Pairs{{1, 10}, {2, 20}, {1, 10}, {2, 20}}));
+}
+
+// Short lists keep their pairs in the list itself, longer ones on the heap:
+// order, copies and moves must not notice where they are.
+TEST(ItemConstraintList, KeepsOrderWhileGrowingCopiedAndMoved) {
+  Pairs expected;
+  ItemConstraintList list(3);
+  for (long i = 0; i < 6; ++i) {
+    list.insert(i, 10 * i);
+    expected.push_back({i, 10 * i});
+    ItemConstraintList copy(list);
+    EXPECT_EQ(Pairs(copy.items().begin(), copy.items().end()), expected);
+    ItemConstraintList moved(std::move(copy));
+    EXPECT_EQ(Pairs(moved.items().begin(), moved.items().end()), expected);
+    EXPECT_EQ(moved.size(), i + 1);
+    EXPECT_TRUE(moved.Contains({i, 10 * i}));
+    EXPECT_FALSE(moved.Contains({i, 10 * i + 1}));
+    ItemConstraintList assigned(9);
+    assigned.insert(7, 70);
+    assigned = moved;
+    EXPECT_EQ(assigned.owner(), 3);
+    EXPECT_EQ(Pairs(assigned.items().begin(), assigned.items().end()), expected);
+  }
+  EXPECT_EQ(list[5], (KVPair{5, 50}));
 }
 
 TEST(ConstraintForest, ListsAreNullOnlyForUnknownKeys) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +47,26 @@ TEST(CStringSoup, KeepsStringsAcrossGrowth) {
   }
   EXPECT_EQ(soup.Find((longText + "1234").c_str()), 1234);
   EXPECT_EQ(std::string(soup.Find(2999L)), longText + "2999");
+  // Longer than the blocks the strings are kept in.
+  std::string huge(20000, 'y');
+  EXPECT_EQ(soup.Insert(huge.c_str()), 3000);
+  EXPECT_EQ(soup.Insert("after"), 3001);
+  EXPECT_EQ(soup.Find(huge.c_str()), 3000);
+  EXPECT_EQ(std::string(soup.Find(3000L)), huge);
+  EXPECT_STREQ(soup.Find(3001L), "after");
+  EXPECT_EQ(soup.Find((longText + "7").c_str()), 7);
+}
+
+// Room made while strings are in the table moves them to the larger index.
+TEST(CStringSoup, ReserveKeepsWhatIsInterned) {
+  CStringSoup soup;
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(soup.Insert(("Choice" + std::to_string(i)).c_str()), i);
+  soup.Reserve(5000);
+  soup.Reserve(10);  // never shrinks
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(soup.Find(("Choice" + std::to_string(i)).c_str()), i);
+  for (int i = 50; i < 5000; ++i) ASSERT_EQ(soup.Insert(("Choice" + std::to_string(i)).c_str()), i);
+  EXPECT_EQ(soup.Insert("Choice4999"), 4999);
+  EXPECT_STREQ(soup.Find(1234L), "Choice1234");
 }
 
 // A derived table may change lookup; Insert goes through it, and the base
@@ -186,19 +207,32 @@ TEST(KVCache, IndexedListAnswersLikeAPlainScan) {
   }
 }
 
+std::optional<std::vector<long>> ChoicesOf(const KeyForest& forest, long key) {
+  std::optional<KeyForest::Choices> choices = forest.GetItems(key);
+  if (!choices) return std::nullopt;
+  return std::vector<long>(choices->begin(), choices->end());
+}
+
 TEST(KeyForest, KeepsChoicesInOrderAndListsKeysAscending) {
   KeyForest forest;
   forest.insert(5, 50);
   forest.insert(2, 21);
   forest.insert(5, 51);
   forest.insert(2, 21);  // duplicates are kept
-  ASSERT_NE(forest.GetItems(5), nullptr);
-  EXPECT_EQ(*forest.GetItems(5), (std::vector<long>{50, 51}));
-  EXPECT_EQ(forest.GetItems(3), nullptr);
-  EXPECT_EQ(Pairs(forest.GetKeys()), (std::vector<KVPair>{{2, 21}, {2, 21}, {5, 50}, {5, 51}}));
+  forest.insert(7, 70);
+  forest.insert(5, 52);  // a key met again after others
+  EXPECT_EQ(ChoicesOf(forest, 5), (std::vector<long>{50, 51, 52}));
+  EXPECT_EQ(ChoicesOf(forest, 2), (std::vector<long>{21, 21}));
+  EXPECT_EQ(ChoicesOf(forest, 7), (std::vector<long>{70}));
+  EXPECT_EQ(ChoicesOf(forest, 3), std::nullopt);
+  EXPECT_EQ(Pairs(forest.GetKeys()),
+            (std::vector<KVPair>{{2, 21}, {2, 21}, {5, 50}, {5, 51}, {5, 52}, {7, 70}}));
   forest.clear();
-  EXPECT_EQ(forest.GetItems(5), nullptr);
+  EXPECT_EQ(ChoicesOf(forest, 5), std::nullopt);
   EXPECT_EQ(forest.GetKeys().size(), 0);
+  forest.reserve(2, 8);
+  forest.insert(1, 10);
+  EXPECT_EQ(ChoicesOf(forest, 1), (std::vector<long>{10}));
 }
 
 }  // namespace

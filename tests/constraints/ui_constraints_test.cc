@@ -19,6 +19,8 @@ struct Line {
 };
 using Setting = std::pair<const char*, const char*>;
 
+std::vector<KVPair> Pairs(const KVCache& cache) { return {cache.begin(), cache.end()}; }
+
 // Declares the choices, adds the lines, resolves, then reports the current
 // settings: the order in which the parser and the controls fill the store.
 void Fill(UIConstraints& store, const std::vector<Setting>& choices, const std::vector<Line>& lines,
@@ -164,6 +166,34 @@ TEST(UIConstraints, ResolveWithoutWholeOptionLinesInternsNothing) {
   UIConstraints bare;
   bare.Resolve();
   EXPECT_EQ(bare.GetConstraintStrings().Find("None"), -1);
+}
+
+// The store remembers the last key it interned (a control declares its
+// choices one after another); a key that follows another, or a string table
+// cleared and refilled in between, must still get its own index.
+TEST(UIConstraints, KeysKeepTheirIndicesAcrossRepeatsAndAClearedTable) {
+  UIConstraints store;
+  CStringSoup& strings = store.GetConstraintStrings();
+  store.KVSInsert("*A", "X");
+  store.KVSInsert("*A", "Z");
+  store.UpdateKVCache("*B", "Y");
+  store.KVSInsert("*B", "Y");
+  store.KVSInsert("*A", "None");
+  EXPECT_EQ(Pairs(store.GetKeyForest().GetKeys()),
+            (std::vector<KVPair>{{strings.Find("*A"), strings.Find("X")},
+                                 {strings.Find("*A"), strings.Find("Z")},
+                                 {strings.Find("*A"), strings.Find("None")},
+                                 {strings.Find("*B"), strings.Find("Y")}}));
+
+  // After a clear the index the last key had belongs to another string.
+  strings.Clear();
+  strings.Insert("Other0");
+  strings.Insert("Other1");
+  strings.Insert("Other2");
+  store.UpdateKVCache("*A", "X");
+  EXPECT_EQ(strings.Find("*A"), 3);
+  EXPECT_EQ(store.GetCurrentSettings().GetItem(3), strings.Find("X"));
+  EXPECT_EQ(store.GetCurrentSettings().GetItem(2), -1);
 }
 
 }  // namespace
