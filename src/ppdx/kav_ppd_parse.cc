@@ -42,8 +42,9 @@ void KAVPPD::Parse() {
       return;
     }
     PublishedStream published(*this, file);
-    long size = GetFileSpec()->dataForkSize();
-    if (size > 0) constraints_->ReserveForPPD(static_cast<std::size_t>(size));
+    // The constraint tables get their room from the file's size up front, so
+    // they do not grow (and move) while the lines fill them.
+    if (file.FileSize() > 0) constraints_->ReserveForPPD(static_cast<std::size_t>(file.FileSize()));
 
     // Header test: the first token must be "*PPD-Adobe" with the value "4.3".
     char token[kLineSizeLimit];

@@ -22,6 +22,7 @@ PPDFileStream::PPDFileStream(PPDFile* file, bool buffered) : file_(file) {
   // is a fresh mapping of a megabyte, which costs more than parsing a
   // typical PPD. A file that grows meanwhile is still read in chunks.
   const long size = file_->dataForkSize();
+  file_size_ = size;
   capacity_ = (size >= 0 && static_cast<std::size_t>(size) < kChunkSize) ? static_cast<std::size_t>(size) + 1
                                                                          : kChunkSize;
   // A failed allocation leaves a good stream without data: the parse then

@@ -36,6 +36,9 @@ class PPDFileStream : public PPDStream {
   // cut at 255 bytes, the end marker): the parse takes that as the end of
   // the document, and no reader reads on.
   bool EndReported() const { return end_reported_; }
+  // The file's size when the stream opened it; -1 when unknown (a stream
+  // without buffer, or a file that is no regular file).
+  long FileSize() const { return file_size_; }
   // Reads the first line of a freshly loaded chunk and appends it to `line`.
   bool FixLine(char* line);
 
@@ -47,6 +50,7 @@ class PPDFileStream : public PPDStream {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = kChunkSize;  // bytes in buffer_
   bool chunked_ = false;
+  long file_size_ = -1;
   long next_offset_ = 0;             // where the next chunk starts in the file
   bool end_reported_ = false;
   // The line PeekLine read ahead, with GetLine's result and the CR LF state.
