@@ -1,7 +1,9 @@
 // UIConstraints: fills the index and the forests, and answers questions.
 #include "constraints/ui_constraints.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -12,6 +14,10 @@ const char* OrEmpty(const char* s) { return s == nullptr ? "" : s; }
 // keyword for the string table, one key with choices and one trigger key.
 constexpr std::size_t kPPDBytesPerOption = 1024;
 constexpr std::size_t kChoicesPerOption = 4;
+// The guess stops at the options of a 16 MB PPD (the largest Debian ships
+// is under 1 MB): room taken on a guess stays modest whatever size a file
+// claims, and a larger one grows the tables as its lines come.
+constexpr std::size_t kMostReservedOptions = 16 * 1024;
 
 }  // namespace
 
@@ -43,10 +49,14 @@ long UIConstraints::InternKey(const char* key) {
 }
 
 void UIConstraints::ReserveForPPD(std::size_t ppdBytes) {
-  std::size_t options = ppdBytes / kPPDBytesPerOption;
-  strings_.Reserve(options);
-  keys_.reserve(options, options * kChoicesPerOption);
-  constraints_.reserve(options);
+  const std::size_t options = std::min(ppdBytes / kPPDBytesPerOption, kMostReservedOptions);
+  try {
+    strings_.Reserve(options);
+    keys_.reserve(options, options * kChoicesPerOption);
+    constraints_.reserve(options);
+  } catch (const std::bad_alloc&) {
+    // Only a head start: without it the tables grow as the lines come.
+  }
 }
 
 void UIConstraints::KVSInsert(const char* key, const char* value) {

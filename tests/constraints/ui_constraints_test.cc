@@ -2,6 +2,8 @@
 // of whole-option constraint lines.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +98,21 @@ TEST(UIConstraints, AnswersFollowLaterSettings) {
                                            {strings.Find("*A"), strings.Find("X")}}));
   EXPECT_TRUE(store.ValidateDelta(KVCache{{strings.Find("*A"), strings.Find("X")},
                                           {strings.Find("*B"), strings.Find("W")}}));
+}
+
+// The tables' room comes from the size a PPD file has; a size no PPD has
+// (a sparse file, a damaged one) must not turn into a huge reservation: the
+// store still answers as it does without one.
+TEST(UIConstraints, ReservingForAnyFileSizeLeavesAWorkingStore) {
+  for (std::size_t bytes : {std::size_t{0}, std::size_t{16370}, std::size_t{1} << 40,
+                            std::numeric_limits<std::size_t>::max()}) {
+    SCOPED_TRACE(bytes);
+    UIConstraints store;
+    store.ReserveForPPD(bytes);
+    Fill(store, kChoices, {{"*A", "X", "*B", "Y"}}, {{"*B", "Y"}});
+    EXPECT_TRUE(store.IsKVConstrained("*A", "X"));
+    EXPECT_FALSE(store.IsKVConstrained("*A", "Z"));
+  }
 }
 
 TEST(UIConstraints, NullArgumentsAreIgnored) {
