@@ -5,6 +5,7 @@
 #include "ppdx/kav_ppd.h"
 #include "ppdx/keyword_dispatch.h"
 #include "ppdx/ppd_file_stream.h"
+#include "ppdx/vendor_tokens.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ std::unique_ptr<PPDXErrorObj> KAVPPD::DispatchLine(const char* raw, std::size_t 
     return route->handler(*this, line);
   }
   if (std::strstr(raw, "*DMT_Injection") != nullptr) return ParseDMTInjection(raw);
-  char keyword[kLineSizeLimit];
-  std::memcpy(keyword, name.data(), name.size());
-  keyword[name.size()] = '\0';
-  return ParsePSKeywords(stream, keyword);
+  orlix::PPDToken keyword;
+  keyword.Assign(name);
+  return ParsePSKeywords(stream, keyword.c_str());
 }

@@ -31,6 +31,8 @@ class OptionTree;
 // one, and the file stream writes into it directly.
 class PPDLine {
  public:
+  // Empty; only the first byte is set (a line is written over at once).
+  PPDLine() { bytes_[0] = '\0'; }
   std::string_view view() const { return {bytes_, size_}; }
   const char* data() const { return bytes_; }
   std::size_t size() const { return size_; }
@@ -40,7 +42,7 @@ class PPDLine {
 
  private:
   friend class VendorKeywordParser;
-  char bytes_[kLineSizeLimit] = "";
+  char bytes_[kLineSizeLimit];
   std::size_t size_ = 0;
 };
 

@@ -20,9 +20,7 @@ bool ReadToken(PPDStream& stream, std::string* token, const char* delimiters, bo
 bool ReadToken(PPDStream& stream, PPDToken* token, const char* delimiters, bool strip) {
   std::string_view text;
   bool result = PPDX::NextTokenView(stream, &text, delimiters, strip);
-  if (!text.empty()) std::memcpy(token->bytes_, text.data(), text.size());  // an empty view may be null
-  token->size_ = text.size();
-  token->bytes_[text.size()] = '\0';
+  token->Assign(text);
   return result;
 }
 

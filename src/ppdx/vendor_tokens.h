@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,16 +15,23 @@ namespace orlix {
 // hand most tokens to lookups that take C strings and keep none of them.
 class PPDToken {
  public:
+  // Empty; only the first byte is set (a token is written over at once).
+  PPDToken() { bytes_[0] = '\0'; }
   std::string_view view() const { return {bytes_, size_}; }
   operator std::string_view() const { return view(); }
   const char* c_str() const { return bytes_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string str() const { return std::string(view()); }
+  // Copies `text` (at most 255 bytes, as a token is) and terminates it.
+  void Assign(std::string_view text) {
+    if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());  // an empty view may be null
+    size_ = text.size();
+    bytes_[size_] = '\0';
+  }
 
  private:
-  friend bool ReadToken(PPDStream&, PPDToken*, const char*, bool);
-  char bytes_[kLineSizeLimit] = "";
+  char bytes_[kLineSizeLimit];
   std::size_t size_ = 0;
 };
 
