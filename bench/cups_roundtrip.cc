@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "jobticket/kav_job_ticket.h"
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 #include "serverdata/ppd_msg_hdlr.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "jobticket/kav_job_ticket.h"
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 #include "panel/pde_data.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_stream.h"

@@ -34,7 +34,7 @@
 #include <cups/ppd.h>
 
 #include "jobticket/kav_job_ticket.h"
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 #include "panel/pde_data.h"
 #include "ppdx/ppd_objects/ppdx_control.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"

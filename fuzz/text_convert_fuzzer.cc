@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "jobticket/iconv_text.h"
+#include "util/iconv_text.h"
 #include "ppdx/text_converter.h"
 #include "serverdata/wide_text.h"
 

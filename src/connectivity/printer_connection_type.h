@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "panel/host/host_calls.h"
+#include "host/host_calls.h"
 
 // The scheme of the session's current printer's device URI; nothing when
 // there is no current printer, no device URI or no scheme.

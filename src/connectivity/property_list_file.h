@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "panel/host/plist_value.h"
+#include "host/plist_value.h"
 
 namespace orlix {
 

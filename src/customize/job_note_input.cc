@@ -1,6 +1,6 @@
 #include "customize/job_note_input.h"
 
-#include "jobticket/iconv_text.h"
+#include "util/iconv_text.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 
 namespace orlix {

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "filters/filter_files.h"
+#include "util/safe_files.h"
 #include "jobticket/kav_job_ticket.h"
-#include "jobticket/ticket_file.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/server_data_fetch.h"
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "filters/filter_files.h"
+#include "util/safe_files.h"
 
 namespace orlix {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "panel/host/host_status.h"
+#include "host/host_status.h"
 
 namespace {
 

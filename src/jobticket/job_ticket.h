@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "panel/host/host_calls.h"
-#include "panel/host/plist_value.h"
+#include "host/host_calls.h"
+#include "host/plist_value.h"
 
 class JobTicket {
  public:

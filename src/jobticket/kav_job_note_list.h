@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/host/host_calls.h"
+#include "host/host_calls.h"
 
 class KAVJobTicket;
 class KAVPPD;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <uuid/uuid.h>
 
-#include "jobticket/ticket_file.h"
-#include "panel/host/host.h"
+#include "util/safe_files.h"
+#include "host/host.h"
 #include "util/log.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jobticket/iconv_text.h"
+#include "util/iconv_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/pde_data.h"
 #include "panel/string_tables.h"
 

@@ -10,7 +10,7 @@
 
 #include "jobticket/kav_job_ticket.h"
 #include "panel/bonjour_module_controller.h"
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/panel_state.h"
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"

@@ -7,12 +7,12 @@
 #include <strings.h>
 
 #include "jobticket/feature_blocks.h"
-#include "jobticket/iconv_text.h"
+#include "util/iconv_text.h"
 #include "jobticket/kav_job_note_list.h"
 #include "jobticket/kav_job_ticket.h"
 #include "jobticket/model_lookup.h"
 #include "jobticket/watermark_resource.h"
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/pde_data.h"
 #include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/controls/ppdx_custom_page_size_control.h"

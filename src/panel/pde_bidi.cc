@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "panel/bonjour_module_controller.h"
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/pde_data.h"

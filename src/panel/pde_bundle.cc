@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "panel/host/plist_value.h"
+#include "host/plist_value.h"
 #include "util/plugin_identity.h"
 
 #ifndef ORLIX_BUNDLE_DIR

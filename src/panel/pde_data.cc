@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/ppd_copy.h"
 #include "ppdx/kav_ppd.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "jobticket/kav_watermark.h"
-#include "panel/host/host_calls.h"
+#include "host/host_calls.h"
 #include "panel/ppd_tree.h"
 #include "panel/printer_address_book.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/pde_data.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/ppdx_control.h"

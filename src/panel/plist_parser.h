@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "panel/host/plist_value.h"
+#include "host/plist_value.h"
 
 namespace orlix {
 

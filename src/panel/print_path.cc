@@ -1,6 +1,6 @@
 #include "panel/print_path.h"
 
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/pde_data.h"
 #include "util/plugin_identity.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "jobticket/kav_job_ticket.h"
-#include "panel/host/host_calls.h"
+#include "host/host_calls.h"
 
 class PDEData;
 

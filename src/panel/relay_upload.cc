@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "jobticket/model_lookup.h"
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/pde_data.h"
 #include "ppdx/ppd_objects/ppdx_control.h"
 #include "util/log.h"

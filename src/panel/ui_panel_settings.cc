@@ -9,7 +9,7 @@
 
 #include "jobticket/model_lookup.h"
 #include "panel/bonjour_module_controller.h"
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/panel_view.h"

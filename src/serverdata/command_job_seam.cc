@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "panel/host/host.h"
-#include "panel/host/printer.h"
+#include "host/host.h"
+#include "host/printer.h"
 #include "serverdata/job_completion.h"
 #include "util/log.h"
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "jobticket/iconv_text.h"
-#include "panel/host/host.h"
-#include "panel/host/host_calls.h"
-#include "panel/host/plist_value.h"
-#include "panel/host/printer.h"
+#include "util/iconv_text.h"
+#include "host/host.h"
+#include "host/host_calls.h"
+#include "host/plist_value.h"
+#include "host/printer.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/ppd_msg_hdlr.h"
 #include "serverdata/wide_text.h"

@@ -2,7 +2,7 @@
 // answer, and the files the panel waits for.
 #include "serverdata/server_data_fetch.h"
 
-#include "filters/filter_files.h"
+#include "util/safe_files.h"
 
 #include <cups/cups.h>
 #include <cups/ppd.h>

@@ -10,7 +10,7 @@
 #include <QPrinter>
 #include <filesystem>
 
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "ppdx/kav_ppd.h"

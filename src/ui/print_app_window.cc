@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "jobticket/model_lookup.h"
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "ppdx/kav_ppd.h"

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "jobticket/model_lookup.h"
-#include "panel/host/cups_host.h"
-#include "panel/host/page_format.h"
+#include "host/cups/cups_host.h"
+#include "host/page_format.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"

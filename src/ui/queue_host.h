@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 
 class KAVPPD;
 

@@ -9,7 +9,7 @@
 
 #include "connectivity/kav_tandem_printer_plist.h"
 #include "connectivity/printer_list_file.h"
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/diagnostics.h"
 #include "serverdata/ppd_msg_hdlr.h"

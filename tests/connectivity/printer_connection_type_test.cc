@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "connectivity/kav_tandem_printer_plist.h"
 #include "cups_sandbox_env.h"
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 #include "serverdata/diagnostics.h"
 #include "serverdata/jp_callbacks.h"
 #include "serverdata/jp_module_loader.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "cups_sandbox_env.h"
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 #include "jobticket/kav_job_ticket.h"
 #include "util/log.h"
 #include "serverdata/job_completion.h"

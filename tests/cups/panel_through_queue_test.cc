@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cups_sandbox_env.h"
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/pde_bundle.h"

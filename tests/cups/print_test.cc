@@ -14,7 +14,7 @@
 #include "cups_sandbox_env.h"
 #include "jobticket/injection_site.h"
 #include "orlixpde/model_support.h"
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 #include "panel/pde_data.h"
 #include "panel/print_path.h"
 #include "ppdx/kav_ppd.h"

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "jobticket/ticket_file.h"
-#include "panel/host/memory_host.h"
-#include "panel/host/plist_value.h"
+#include "util/safe_files.h"
+#include "host/memory_host.h"
+#include "host/plist_value.h"
 #include "util/log.h"
 #include "util/plugin_identity.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "jobticket/kav_job_ticket.h"
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 #include "panel/printer_address_book.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/kav_ppd.h"

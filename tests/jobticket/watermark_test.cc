@@ -8,7 +8,7 @@
 
 #include "jobticket/kav_job_ticket.h"
 #include "jobticket/watermark_resource.h"
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 
 namespace orlix {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 #include "util/plugin_identity.h"
 
 namespace orlix {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/diagnostics.h"
 #include "serverdata/ppd_msg_hdlr.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 #include "panel/pde_bundle.h"
 #include "panel/ui_panel.h"
 #include "panel/ppd_tree.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model_support.h"
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/server_data_fetch.h"

@@ -24,7 +24,7 @@
 
 #include "input_file.h"
 #include "model_support.h"
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"

@@ -15,7 +15,7 @@
 
 #include "jobticket/injection_site.h"
 #include "model_support.h"
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 #include "panel/pde_data.h"
 #include "panel/printer_address_book.h"
 #include "panel/print_path.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 #include "panel/print_path.h"
 
 class KAVPPD;

@@ -1,4 +1,4 @@
-#include "panel/host/host_calls.h"
+#include "host/host_calls.h"
 
 using orlix::kHostBadArgument;
 using orlix::kHostNotAvailable;

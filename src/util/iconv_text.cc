@@ -1,4 +1,4 @@
-#include "jobticket/iconv_text.h"
+#include "util/iconv_text.h"
 
 #include <cerrno>
 #include <iconv.h>

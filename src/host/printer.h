@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/host/page_format.h"
+#include "host/page_format.h"
 
 namespace orlix {
 

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/host/host.h"
-#include "panel/host/memory_host.h"
-#include "panel/host/page_format.h"
-#include "panel/host/print_session.h"
-#include "panel/host/print_settings.h"
-#include "panel/host/printer.h"
+#include "host/host.h"
+#include "host/memory_host.h"
+#include "host/page_format.h"
+#include "host/print_session.h"
+#include "host/print_settings.h"
+#include "host/printer.h"
 
 namespace orlix {
 

@@ -1,5 +1,5 @@
-// File operations of the queue's filters on the driver's folders: every file
-// is made by us, in a folder we name, under a plain name we checked.
+// Safe file operations on folders another user or a filter can touch: every
+// file is made by us, in a folder we name, under a plain name we checked.
 #pragma once
 
 #include <string>
@@ -13,6 +13,15 @@ namespace orlix {
 // failure; nothing is left behind.
 bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std::string_view bytes, mode_t mode,
                            std::string* error);
+
+// The same for a whole path (the folder is the part before the last '/').
+// The one way this project replaces a file another process may be reading.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, std::string* error = nullptr);
+
+// Creates `path` with `bytes` and exactly `mode`, failing when anything is
+// already there (a file or a link is never followed nor overwritten). On
+// failure nothing is left behind and the reason is logged.
+bool WriteNewFileExclusively(const std::string& path, std::string_view bytes, mode_t mode);
 
 // Why a file may not be read as one of ours.
 enum class OwnedFileStatus {

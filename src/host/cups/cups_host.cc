@@ -1,4 +1,4 @@
-#include "panel/host/cups_host.h"
+#include "host/cups/cups_host.h"
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "filters/filter_files.h"
+#include "util/safe_files.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/job_completion.h"
 #include "util/log.h"

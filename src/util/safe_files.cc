@@ -1,4 +1,4 @@
-#include "filters/filter_files.h"
+#include "util/safe_files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "util/log.h"
 
 namespace orlix {
 
@@ -43,6 +45,10 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+void LogFailure(const char* what, const std::string& path, int error) {
+  LogLine(LogLevel::kError, std::string("cannot ") + what + " '" + path + "': " + std::strerror(error));
+}
+
 }  // namespace
 
 bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std::string_view bytes, mode_t mode,
@@ -74,6 +80,48 @@ bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std
     return fail("cannot rename onto");
   }
   return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, std::string* error) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) {
+    if (error != nullptr) *error = "no file name in '" + path + "'";
+    return false;
+  }
+  return ReplaceFileAtomically(folder, name, bytes, mode, error);
+}
+
+bool WriteNewFileExclusively(const std::string& path, std::string_view bytes, mode_t mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    LogFailure("create", path, errno);
+    return false;
+  }
+  bool ok = true;
+  // The umask may have taken bits away that the queue's filter needs.
+  if (::fchmod(fd, mode) != 0) {
+    LogFailure("set the permissions of", path, errno);
+    ok = false;
+  }
+  std::size_t written = 0;
+  while (ok && written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LogFailure("write", path, errno);
+      ok = false;
+    } else {
+      written += static_cast<std::size_t>(n);
+    }
+  }
+  if (::close(fd) != 0 && ok) {
+    LogFailure("close", path, errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(path.c_str());
+  return ok;
 }
 
 OwnedFileStatus ReadOwnedFile(const std::string& path, std::size_t max_bytes, std::string* bytes) {

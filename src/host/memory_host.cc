@@ -1,4 +1,4 @@
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 
 namespace orlix {
 

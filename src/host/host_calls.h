@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/host/host_status.h"
-#include "panel/host/page_format.h"
-#include "panel/host/plist_value.h"
-#include "panel/host/print_session.h"
-#include "panel/host/print_settings.h"
-#include "panel/host/printer.h"
+#include "host/host_status.h"
+#include "host/page_format.h"
+#include "host/plist_value.h"
+#include "host/print_session.h"
+#include "host/print_settings.h"
+#include "host/printer.h"
 
 // Host object handles as the panel passes them around (not owned).
 using PMPrintSession = orlix::PrintSession*;

@@ -1,8 +1,8 @@
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 
 #include <gtest/gtest.h>
 
-#include "panel/host/host_calls.h"
+#include "host/host_calls.h"
 
 namespace orlix {
 namespace {

@@ -1,6 +1,6 @@
-#include "panel/host/host.h"
+#include "host/host.h"
 
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
 
 namespace orlix {
 

@@ -1,4 +1,4 @@
-#include "panel/host/plist_value.h"
+#include "host/plist_value.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "panel/host/plist_value.h"
+#include "host/plist_value.h"
 
 namespace orlix {
 
