@@ -1,7 +1,7 @@
 // Loading and saving the property lists of the connectivity stores.
 #include "connectivity/property_list_file.h"
 
-#include "filters/filter_files.h"
+#include "util/safe_files.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -14,9 +14,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "panel/host/host.h"
-#include "panel/host/host_calls.h"
-#include "panel/host/printer.h"
+#include "host/host.h"
+#include "host/host_calls.h"
+#include "host/printer.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/ppd_msg_hdlr.h"
 #include "serverdata/wide_text.h"
@@ -47,12 +47,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 // Replaces `path` with `text`: a temporary file beside it, then rename, so
 // a reader sees the old list or the new one, never half of one.
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
+bool WriteListFile(const std::string& path, const std::string& text) {
   std::filesystem::path target(path);
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
-  return orlix::ReplaceFileAtomically(target.parent_path().string(), target.filename().string(), text, 0600,
-                                      nullptr);
+  return orlix::WriteFileAtomically(path, text, 0600);
 }
 
 // The section's text as UTF-8: stored wide (4 bytes a character), or,
@@ -149,7 +148,7 @@ bool PropertyListFile::Save(const PlistValue& list) {
   }
   if (CurrentHost().SystemMinorRelease() == 6) {
     if (file_.empty()) return false;
-    return WriteFileAtomically(file_, xml);
+    return WriteListFile(file_, xml);
   }
   Printer* printer = CurrentHost().GetPrinter();
   if (printer == nullptr) return false;

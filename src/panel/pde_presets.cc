@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "customize/customize_pane_controller.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/ui_panel.h"
@@ -17,6 +17,7 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "serverdata/ppd_msg_hdlr.h"
 #include "util/log.h"
+#include "util/safe_files.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void OrlixFeaturesPDE::readLocalPresetsDataFromDynamicPPD() {
   CPPDMsgHdlr handler(orlix::PanelState().destinationPPD, "LocalJPPresets");
   std::string text = handler.GetCStringData();
   if (!orlix::MakeFolders(path.substr(0, path.rfind('/')))) return;
-  if (!orlix::WriteFileAtomically(path, text)) myNSLog("readLocalPresetsDataFromDynamicPPD: presets.xml not written");
+  if (!orlix::WriteFileAtomically(path, text, 0644)) myNSLog("readLocalPresetsDataFromDynamicPPD: presets.xml not written");
 }
 
 void OrlixFeaturesPDE::writeLocalJPPresetsToDynamicPPD() {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "panel/ppd_copy.h"
+#include "util/safe_files.h"
 
 namespace orlix {
 namespace {
@@ -51,7 +52,7 @@ std::optional<orlix::PlistDictionary> PlistParser::currentPreset() {
   if (const orlix::PlistValue* v = dictionary_.Find("LastUsedPreset"); v && v->AsString()) last = *v->AsString();
   std::string name = NextPresetName(last);
   dictionary_.Set("LastUsedPreset", orlix::PlistValue(name));
-  orlix::WriteFileAtomically(path_, orlix::ToPlistXml(orlix::PlistValue(dictionary_)));
+  orlix::WriteFileAtomically(path_, orlix::ToPlistXml(orlix::PlistValue(dictionary_)), 0644);
   const orlix::PlistValue* preset = dictionary_.Find(name);
   if (!preset || !preset->AsDictionary()) return std::nullopt;
   return *preset->AsDictionary();

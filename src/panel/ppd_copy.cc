@@ -6,12 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <string>
 
-#include "panel/host/host.h"
+#include "host/host.h"
 #include "ppdx/kav_ppd.h"
 #include "util/log.h"
+#include "util/safe_files.h"
 
 namespace orlix {
 namespace {
@@ -26,43 +26,12 @@ bool ReadAll(const std::string& path, std::string* out) {
   return n == 0;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
-
-bool WriteFileAtomically(const std::string& to, const std::string& data) {
-  if (to.empty()) return false;
-  std::random_device random;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", random());
-    std::string temp = to + suffix;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    bool ok = WriteAll(fd, data);
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), to.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return false;
-}
 
 bool CopyFileAtomically(const std::string& from, const std::string& to) {
   std::string data;
   if (from.empty() || !ReadAll(from, &data)) return false;
-  return WriteFileAtomically(to, data);
+  return WriteFileAtomically(to, data, 0644);
 }
 
 bool MakeFolders(const std::string& folder) {

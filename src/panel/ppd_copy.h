@@ -13,10 +13,6 @@ namespace orlix {
 // False, and `to` untouched, when any step fails.
 bool CopyFileAtomically(const std::string& from, const std::string& to);
 
-// Writes `data` to `path` the same way: a temporary file beside it, then
-// rename. False, and `path` untouched, when any step fails.
-bool WriteFileAtomically(const std::string& path, const std::string& data);
-
 // Creates `folder` and its missing parents (mode 0700 for new ones).
 bool MakeFolders(const std::string& folder);
 
