@@ -9,7 +9,6 @@
 
 #include <cups/ppd.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -19,6 +18,7 @@
 #include "serverdata/section_chunks.h"
 #include "serverdata/section_data.h"
 #include "serverdata/wide_text.h"
+#include "support/ppd_messages.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -45,24 +45,11 @@ orlix::PpdFilePtr OpenPpdText(std::string_view text) {
   return ppd;
 }
 
-// What the scheduler does with "PPD:" lines: each item KEY=VALUE becomes the
-// attribute line "*KEY: VALUE", the quoted empty value an empty one.
+// The stored section as libcups will read it: a PPD's first lines, then the
+// attributes the scheduler makes of the messages.
 std::string PpdLinesFromMessages(const std::string& messages) {
-  std::string lines = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*ModelName: \"Fuzz\"\n";
-  std::istringstream in(messages);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("PPD:", 0) != 0) continue;
-    std::istringstream items(line.substr(4));
-    std::string item;
-    while (items >> item) {
-      std::size_t eq = item.find('=');
-      std::string value = item.substr(eq + 1);
-      if (value == "\"\"") value.clear();
-      lines += '*' + item.substr(0, eq) + ": " + value + "\n";
-    }
-  }
-  return lines;
+  return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*ModelName: \"Fuzz\"\n" +
+         orlix::testsupport::PpdLinesFromMessages(messages);
 }
 
 void CheckRoundTrip(const std::string& key, std::string_view bytes) {

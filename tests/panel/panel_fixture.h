@@ -1,6 +1,7 @@
-// A print dialog in memory for the panel tests: the sample PPD in a
-// temporary folder, a memory host whose printer uses it, the bundle of the
-// source tree, short waits and fresh process-wide state.
+// The panel tests' fixture: the shared print dialog in memory
+// (support/panel_environment.h) with the sample PPD, a scripted view, a
+// full-properties window that fails at once, and English as the server
+// language.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
+#include "support/panel_environment.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/pde_bundle.h"
@@ -41,45 +43,15 @@ inline void WriteText(const std::string& path, const std::string& text) {
   out << text;
 }
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public ::testing::Test, protected testsupport::PanelEnvironment {
  protected:
+  PanelTest() : PanelEnvironment(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd", "orlix-panel-") {}
   void SetUp() override {
-    char pattern[] = "/tmp/orlix-panel-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ppd_path_ = dir_ + "/orlix.ppd";
-    WriteText(ppd_path_, ReadText(ORLIX_SAMPLES_DIR "/orlix-x7500.ppd"));
-    ResetPanelState();
-    PopupJobNotes() = PopupJobNoteState();
-    PPDStream::ClearEndOfDocument();
-    SetPDEBundlePath(SourceBundlePath());
-    records_ = std::make_shared<AddressRecords>();
-    SetPrinterAddressBookFactory([this] { return std::make_unique<MemoryPrinterAddressBook>(records_); });
-    SetPDEDataStore(&store_);
-    SetPDEDataWriter(&store_);
-    SetAutomationFilePath(dir_ + "/PresetsFile.xml");
-    SetConnectionErrorFolder(dir_ + "/");
+    ASSERT_FALSE(dir_.empty());
     SetJPRunner([](const SDMKeyValueList&, JPSessionFields&, SdmListPtr*) {});  // fails: result "-1"
     SetServerLanguageCodeProvider([] { return std::string("en"); });
-    host_.SetTemporaryFolder(dir_ + "/");
-    host_.SetCacheFolder(dir_ + "/");
-    host_.printer().SetName("Orlix");
-    host_.printer().SetPPDPath(ppd_path_);
-    host_.printer().SetDeviceURI("ipp://10.1.2.3/queues/orlix");
-    host_.printer().SetMakeAndModel("Orlix X7500 PS");
   }
-  void TearDown() override {
-    panel_.reset();
-    SetPrinterAddressBookFactory(nullptr);
-    SetPDEDataStore(nullptr);
-    SetPDEDataWriter(nullptr);
-    SetJPRunner(nullptr);
-    SetServerLanguageCodeProvider(nullptr);
-    SetAutomationFilePath(kDefaultAutomationFile);
-    SetConnectionErrorFolder("");
-    ResetPanelState();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { panel_.reset(); }
 
   // Names the test folder as the plug-in's folder in the PPD, where the
   // two-way files are looked for.
@@ -137,14 +109,7 @@ class PanelTest : public ::testing::Test {
     return titles;
   }
 
-  std::string dir_;
-  std::string ppd_path_;
-  MemoryHost host_;
-  ScopedCurrentHost installed_{host_};
-  ScopedPanelWaits waits_{ShortPanelWaits()};
   ScriptedPanelView view_;
-  MemoryPDEDataStore store_;
-  std::shared_ptr<AddressRecords> records_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
   std::vector<std::string> windows_;  // see RecordWindows
 };

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ppd_messages.h"
+
 namespace orlix_test {
 
 // Incompressible bytes, the same on every run.
@@ -57,26 +59,7 @@ class TempDir {
   std::string path_;
 };
 
-// What the scheduler does with our "PPD:" lines: each item KEY=VALUE
-// becomes the line "*KEY: VALUE", and the quoted empty value becomes "".
-inline std::string PpdLinesFromMessages(const std::string& messages) {
-  std::string lines;
-  std::istringstream in(messages);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("PPD:", 0) != 0) continue;
-    std::istringstream items(line.substr(4));
-    std::string item;
-    while (items >> item) {
-      std::size_t eq = item.find('=');
-      std::string value = item.substr(eq + 1);
-      if (value == "\"\"") value.clear();
-      lines += '*';
-      lines += item.substr(0, eq) + ": " + value + "\n";
-    }
-  }
-  return lines;
-}
+using orlix::testsupport::PpdLinesFromMessages;
 
 inline std::string MinimalPpd(const std::string& extra_lines) {
   return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*ModelName: \"Orlix Test\"\n" + extra_lines;

@@ -1,6 +1,5 @@
-// A print dialog in memory for the widget tests of the whole panel: the
-// sample PPD in a temporary folder, a memory host whose printer uses it, the
-// bundle of the source tree, short waits and fresh process-wide state.
+// The widget tests' fixture for the whole panel: the shared print dialog in
+// memory (support/panel_environment.h) shown through the Qt view.
 #pragma once
 
 #include <stdlib.h>
@@ -14,7 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "panel/host/memory_host.h"
+#include "host/memory_host.h"
+#include "support/panel_environment.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/pde_bundle.h"
@@ -31,44 +31,14 @@
 
 namespace orlix::uitest {
 
-class PanelFixture {
+class PanelFixture : public testsupport::PanelEnvironment {
  public:
   // The queue's PPD is a copy of `ppd` (the sample queue's by default).
-  explicit PanelFixture(const std::string& ppd = ORLIX_SAMPLES_DIR "/orlix-x7500.ppd") {
-    char pattern[] = "/tmp/orlix-ui-XXXXXX";
-    if (mkdtemp(pattern)) dir_ = pattern;
-    ppd_path_ = dir_ + "/orlix.ppd";
-    std::filesystem::copy_file(ppd, ppd_path_);
-    ResetPanelState();
-    PopupJobNotes() = PopupJobNoteState();
-    PPDStream::ClearEndOfDocument();
-    SetPDEBundlePath(SourceBundlePath());
-    records_ = std::make_shared<AddressRecords>();
-    SetPrinterAddressBookFactory([this] { return std::make_unique<MemoryPrinterAddressBook>(records_); });
-    SetPDEDataStore(&store_);
-    SetPDEDataWriter(&store_);
-    SetAutomationFilePath(dir_ + "/PresetsFile.xml");
-    SetConnectionErrorFolder(dir_ + "/");
-    SetJPRunner(nullptr);
-    host_.SetTemporaryFolder(dir_ + "/");
-    host_.SetCacheFolder(dir_ + "/");
-    host_.printer().SetName("Orlix");
-    host_.printer().SetPPDPath(ppd_path_);
-    host_.printer().SetDeviceURI("ipp://10.1.2.3/queues/orlix");
-    host_.printer().SetMakeAndModel("Orlix X7500 PS");
+  explicit PanelFixture(const std::string& ppd = ORLIX_SAMPLES_DIR "/orlix-x7500.ppd")
+      : PanelEnvironment(ppd, "orlix-ui-") {
     view_.setResourceFolder(QString::fromStdString(PDEBundle::Open(SourceBundlePath())->ResourcesPath()));
   }
-  ~PanelFixture() {
-    panel_.reset();
-    SetPrinterAddressBookFactory(nullptr);
-    SetPDEDataStore(nullptr);
-    SetPDEDataWriter(nullptr);
-    SetJPRunner(nullptr);
-    SetAutomationFilePath(kDefaultAutomationFile);
-    SetConnectionErrorFolder(kDefaultConnectionErrorFolder);
-    ResetPanelState();
-    std::filesystem::remove_all(dir_);
-  }
+  ~PanelFixture() { panel_.reset(); }
 
   OrlixFeaturesPDE* Open() {
     panel_ = OrlixFeaturesPDE::initWithCallback(&host_, &view_);
@@ -89,13 +59,6 @@ class PanelFixture {
     return c ? c->CopyCurrentControlValueString().value_or("") : "<none>";
   }
 
-  std::string dir_;
-  std::string ppd_path_;
-  MemoryHost host_;
-  ScopedCurrentHost installed_{host_};
-  ScopedPanelWaits waits_{ShortPanelWaits()};
-  MemoryPDEDataStore store_;
-  std::shared_ptr<AddressRecords> records_;
   ui::QtPanelView view_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
 };
