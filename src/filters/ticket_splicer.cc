@@ -8,10 +8,6 @@ namespace orlix {
 
 namespace {
 
-// Lines longer than this are data, never DSC comments; in the body they are
-// passed on in pieces.
-constexpr std::size_t kMaxCommentLine = 64 * 1024;
-
 bool StartsWith(std::string_view line, std::string_view head) { return line.substr(0, head.size()) == head; }
 
 std::string_view Trimmed(std::string_view text) {
@@ -31,6 +27,20 @@ std::string_view FeatureKeyword(std::string_view line) {
   while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '\n') ++end;
   return line.substr(0, end);
 }
+
+// Lines that end the section a feature block sits in.
+bool EndsSection(std::string_view line) {
+  static constexpr std::string_view kEnds[] = {
+      "%%BeginFeature",  "%%EndComments", "%%BeginProlog",  "%%EndProlog",     "%%BeginSetup",
+      "%%EndSetup",      "%%Page:",       "%%BeginPageSetup", "%%EndPageSetup", "%%PageTrailer",
+      "%%Trailer",       "%%EOF",         "%%BeginDocument", "%%EndDocument"};
+  for (std::string_view end : kEnds) {
+    if (StartsWith(line, end)) return true;
+  }
+  return false;
+}
+
+bool EndsInLineEnd(std::string_view text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
 
 std::string AsLines(const std::vector<TicketFragment>& fragments) {
   std::string out;
@@ -65,86 +75,147 @@ TicketSplicer::TicketSplicer(std::vector<TicketFragment> fragments, Writer write
         break;  // a mailbox path for the server, not job content
       default:
         report_.warnings.push_back("fragment at unknown site " + std::to_string(f.site) + " left out");
+        continue;
     }
+    if (f.site != kSiteSuppressFeature && f.site != kSiteDestinationPath) ++ticket_fragments_;
   }
 }
 
 void TicketSplicer::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t newline = bytes.find('\n');
-    if (newline == std::string_view::npos) {
-      partial_.append(bytes);
-      bytes = {};
-    } else {
-      partial_.append(bytes.substr(0, newline + 1));
-      bytes.remove_prefix(newline + 1);
-      TakeLine(std::move(partial_));
-      partial_.clear();
+    if (pending_cr_) {
+      pending_cr_ = false;
+      if (bytes.front() == '\n') {
+        partial_ += '\n';
+        bytes.remove_prefix(1);
+      }
+      EndLine();
       continue;
     }
-    if (partial_.size() > kMaxCommentLine) {
-      TakeLine(std::move(partial_));
-      partial_.clear();
+    const std::size_t end = bytes.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      partial_.append(bytes);
+      if (partial_.size() > kMaxCommentLine) {
+        TakeLine({std::move(partial_), true});
+        partial_.clear();
+        in_long_line_ = true;
+      }
+      return;
     }
+    partial_.append(bytes.substr(0, end + 1));
+    const bool cr = bytes[end] == '\r';
+    bytes.remove_prefix(end + 1);
+    if (cr) {
+      if (bytes.empty()) {
+        pending_cr_ = true;  // the next piece may start with the LF of a CR LF
+        return;
+      }
+      if (bytes.front() == '\n') {
+        partial_ += '\n';
+        bytes.remove_prefix(1);
+      }
+    }
+    EndLine();
   }
+}
+
+void TicketSplicer::EndLine() {
+  const bool data = in_long_line_ || partial_.size() > kMaxCommentLine;
+  TakeLine({std::move(partial_), data});
+  partial_.clear();
+  pending_cr_ = false;
+  in_long_line_ = false;
 }
 
 void TicketSplicer::Finish() {
-  if (!partial_.empty()) {
-    TakeLine(std::move(partial_));
-    partial_.clear();
-  }
+  if (!partial_.empty()) EndLine();
   if (in_front_) ProcessFront();
+  // A left-out block still open when the job ends had no %%EndFeature.
+  KeepHeldBlock();
 }
 
-void TicketSplicer::TakeLine(std::string line) {
+void TicketSplicer::TakeLine(JobLine line) {
   if (!in_front_) {
     if (pass_through_) {
-      write_(line);
+      write_(line.text);
     } else {
-      WriteBodyLine(line);
+      WriteBodyLine(line.text, line.data);
     }
     return;
   }
-  const bool ends_front = StartsWith(line, "%%Page:") || StartsWith(line, "%%EndSetup") ||
-                          StartsWith(line, "%%Trailer") || StartsWith(line, "%%EOF");
-  front_bytes_ += line.size();
+  const std::string_view text = line.text;
+  const bool ends_front = !line.data && (StartsWith(text, "%%Page:") || StartsWith(text, "%%EndSetup") ||
+                                         StartsWith(text, "%%Trailer") || StartsWith(text, "%%EOF"));
+  front_bytes_ += line.text.size();
   front_.push_back(std::move(line));
   if (ends_front || front_bytes_ > kMaxFrontBytes) ProcessFront();
 }
 
-void TicketSplicer::WriteBodyLine(std::string_view line) {
-  if (StartsWith(line, "%%BeginDocument")) ++document_depth_;
-  if (StartsWith(line, "%%EndDocument") && document_depth_ > 0) --document_depth_;
-  if (skipping_feature_) {
-    if (StartsWith(line, "%%EndFeature")) skipping_feature_ = false;
+void TicketSplicer::WriteBodyLine(std::string_view text, bool data) {
+  if (!data) {
+    if (holding_feature_ && StartsWith(text, "%%EndFeature")) {
+      held_.clear();
+      holding_feature_ = false;
+      ++report_.features_left_out;
+      return;
+    }
+    if (holding_feature_ && EndsSection(text)) KeepHeldBlock();
+    if (StartsWith(text, "%%BeginDocument")) ++document_depth_;
+    if (StartsWith(text, "%%EndDocument") && document_depth_ > 0) --document_depth_;
+  }
+  if (holding_feature_) {
+    held_.append(text);
+    if (held_.size() > kMaxLeftOutBlock) KeepHeldBlock();
     return;
   }
-  if (document_depth_ == 0 && !suppressed_.empty() && StartsWith(line, "%%BeginFeature:") &&
-      suppressed_.count(std::string(FeatureKeyword(line))) != 0) {
-    skipping_feature_ = true;
-    ++report_.features_left_out;
-    return;
+  if (!data && document_depth_ == 0 && !suppressed_.empty() && StartsWith(text, "%%BeginFeature:")) {
+    const std::string keyword(FeatureKeyword(text));
+    if (suppressed_.count(keyword) != 0) {
+      holding_feature_ = true;
+      held_keyword_ = keyword;
+      held_.assign(text);
+      return;
+    }
   }
-  write_(line);
+  write_(text);
+}
+
+void TicketSplicer::KeepHeldBlock() {
+  if (!holding_feature_) return;
+  holding_feature_ = false;
+  report_.warnings.push_back("a %%BeginFeature block of " + held_keyword_ +
+                             " has no %%EndFeature in its section; kept as it is");
+  write_(held_);
+  held_.clear();
+}
+
+void TicketSplicer::WriteInserted(std::string_view text) {
+  // Inserted text goes at a section's end or the job's: a block held there
+  // is no feature block and goes first.
+  KeepHeldBlock();
+  write_(text);
 }
 
 void TicketSplicer::ProcessFront() {
   in_front_ = false;
-  std::vector<std::string> lines = std::move(front_);
+  std::vector<JobLine> lines = std::move(front_);
   front_.clear();
+  // What a line says as a comment: nothing for pieces of long lines.
+  auto comment = [&lines](std::size_t i) -> std::string_view {
+    return lines[i].data ? std::string_view() : std::string_view(lines[i].text);
+  };
 
   // A job may start with a printer-language switch before "%!".
   std::size_t start = 0;
-  while (start < lines.size() && start < 64 && (StartsWith(lines[start], "\x1b") || StartsWith(lines[start], "@PJL"))) {
+  while (start < lines.size() && start < 64 && (StartsWith(comment(start), "\x1b") || StartsWith(comment(start), "@PJL"))) {
     ++start;
   }
-  if (start >= lines.size() || !StartsWith(lines[start], "%!")) {
+  if (start >= lines.size() || !StartsWith(comment(start), "%!")) {
     report_.dsc = false;
     // Nothing of the ticket applies, not even leaving a feature block out.
     pass_through_ = true;
     report_.warnings.push_back("job is not DSC PostScript; printed without the ticket");
-    for (const std::string& line : lines) write_(line);
+    for (const JobLine& line : lines) write_(line.text);
     return;
   }
 
@@ -153,7 +224,7 @@ void TicketSplicer::ProcessFront() {
   std::size_t header_end = start + 1;
   bool has_end_comments = false;
   for (; header_end < lines.size(); ++header_end) {
-    const std::string& line = lines[header_end];
+    const std::string_view line = comment(header_end);
     if (StartsWith(line, "%%EndComments")) {
       has_end_comments = true;
       break;
@@ -167,7 +238,7 @@ void TicketSplicer::ProcessFront() {
   // Where the setup fragments go.
   std::size_t begin_setup = lines.size(), end_setup = lines.size(), end_prolog = lines.size(), first_page = lines.size();
   for (std::size_t i = header_end; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = comment(i);
     if (begin_setup == lines.size() && StartsWith(line, "%%BeginSetup")) begin_setup = i;
     if (begin_setup != lines.size() && end_setup == lines.size() && StartsWith(line, "%%EndSetup")) end_setup = i;
     if (end_prolog == lines.size() && StartsWith(line, "%%EndProlog")) end_prolog = i;
@@ -194,19 +265,19 @@ void TicketSplicer::ProcessFront() {
       before[has_end_comments ? header_end + 1 : header_end] += block;
     }
   }
-  report_.fragments_spliced = static_cast<int>(header_.size() + setup_.size() + setup_end_.size());
+  report_.fragments_spliced = ticket_fragments_;
 
   for (std::size_t i = 0; i <= lines.size(); ++i) {
     if (auto it = before.find(i); it != before.end() && !it->second.empty()) {
       // A job cut short may end without LF.
-      if (i > 0 && i == lines.size() && !lines.back().empty() && lines.back().back() != '\n') write_("\n");
-      write_(it->second);
+      if (i > 0 && i == lines.size() && !EndsInLineEnd(lines.back().text)) WriteInserted("\n");
+      WriteInserted(it->second);
     }
     if (i < lines.size()) {
       if (i >= start) {
-        WriteBodyLine(lines[i]);
+        WriteBodyLine(lines[i].text, lines[i].data);
       } else {
-        write_(lines[i]);
+        write_(lines[i].text);
       }
     }
   }

@@ -9,12 +9,17 @@
 //                 job has none
 //   71            the end-of-preparse marker: last in the setup
 //   -9            the job's own %%BeginFeature block of that keyword is
-//                 left out, wherever it is (outside embedded documents)
+//                 left out, wherever it is (outside embedded documents),
+//                 when its %%EndFeature comes before the section ends; a
+//                 block without one is kept as it is
 //   900           a mailbox path, not PostScript: not spliced
 //
-// Fragments of one place keep the ticket's order. A job that is not
-// DSC PostScript passes unchanged (with a warning). The job is streamed:
-// only the part up to the first page (at most kMaxFrontBytes) is held.
+// Fragments of one place keep the ticket's order. Apart from the left-out
+// blocks every byte of the job reaches the output, in order. Lines may end
+// in LF, CR LF or CR alone; a line longer than kMaxCommentLine is data,
+// never a comment. A job that is not DSC PostScript passes unchanged (with a
+// warning). The job is streamed: only the part up to the first page (at
+// most kMaxFrontBytes) is held.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +34,10 @@
 namespace orlix {
 
 inline constexpr std::size_t kMaxFrontBytes = 16u * 1024u * 1024u;
+// Lines longer than this are data, never DSC comments.
+inline constexpr std::size_t kMaxCommentLine = 64u * 1024u;
+// A left-out feature block longer than this is kept after all.
+inline constexpr std::size_t kMaxLeftOutBlock = 1024u * 1024u;
 
 struct SpliceReport {
   std::vector<std::string> warnings;  // for "WARNING:" lines of the job log
@@ -51,9 +60,17 @@ class TicketSplicer {
   const SpliceReport& report() const { return report_; }
 
  private:
-  void TakeLine(std::string line);
+  struct JobLine {
+    std::string text;
+    bool data = false;  // a piece of a line longer than kMaxCommentLine
+  };
+
+  void EndLine();
+  void TakeLine(JobLine line);
   void ProcessFront();
-  void WriteBodyLine(std::string_view line);
+  void WriteBodyLine(std::string_view text, bool data);
+  void WriteInserted(std::string_view text);
+  void KeepHeldBlock();
 
   std::vector<TicketFragment> header_;
   std::vector<TicketFragment> setup_;
@@ -62,12 +79,20 @@ class TicketSplicer {
   Writer write_;
   SpliceReport report_;
 
+  int ticket_fragments_ = 0;
+
   std::string partial_;
-  std::vector<std::string> front_;
+  bool pending_cr_ = false;  // partial_ ends in CR; an LF may follow
+  bool in_long_line_ = false;  // pieces of the current line went on as data
+  std::vector<JobLine> front_;
   std::size_t front_bytes_ = 0;
   bool in_front_ = true;
   bool pass_through_ = false;  // not DSC: every later line as it is
-  bool skipping_feature_ = false;
+  // A %%BeginFeature block of a left-out keyword, held until its
+  // %%EndFeature (dropped) or the end of its section (kept).
+  bool holding_feature_ = false;
+  std::string held_;
+  std::string held_keyword_;
   int document_depth_ = 0;
 };
 
