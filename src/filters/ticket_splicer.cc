@@ -8,6 +8,8 @@ namespace orlix {
 
 namespace {
 
+constexpr std::string_view kWatermarkResourceHead = "%%KAV Begin Watermark resource";
+
 bool StartsWith(std::string_view line, std::string_view head) { return line.substr(0, head.size()) == head; }
 
 std::string_view Trimmed(std::string_view text) {
@@ -53,6 +55,28 @@ std::string AsLines(const std::vector<TicketFragment>& fragments) {
 
 }  // namespace
 
+// Called by showpage with (count reason); for a page the watermark's own
+// showpage hook did not count (its pageCount is behind this count), it
+// counts the page and draws the watermark as that hook would. Both counts
+// live in global VM so that a job's save and restore around its pages
+// leave them alone.
+const char kWatermarkPageHook[] =
+    "%%KAV Begin Watermark page hook\n"
+    "globaldict /KAVWaterMarkEndPageCount 0 put\n"
+    "userdict /KAVWaterMarkOriginalEndPage currentpagedevice /EndPage get put\n"
+    "<< /EndPage {\n"
+    " dup 0 eq {\n"
+    "  globaldict /KAVWaterMarkEndPageCount globaldict /KAVWaterMarkEndPageCount get 1 add put\n"
+    "  globaldict /pageCount get globaldict /KAVWaterMarkEndPageCount get lt {\n"
+    "   globaldict /pageCount globaldict /pageCount get 1 add put\n"
+    "   globaldict /pageCount get 1 eq globaldict /waterMarkAllPages get or\n"
+    "   { userdict /KAVWaterMark get exec } if\n"
+    "  } if\n"
+    " } if\n"
+    " userdict /KAVWaterMarkOriginalEndPage get exec\n"
+    "} bind >> setpagedevice\n"
+    "%%KAV End Watermark page hook\n";
+
 TicketSplicer::TicketSplicer(std::vector<TicketFragment> fragments, Writer write) : write_(std::move(write)) {
   for (TicketFragment& f : fragments) {
     switch (f.site) {
@@ -62,9 +86,12 @@ TicketSplicer::TicketSplicer(std::vector<TicketFragment> fragments, Writer write
         header_.push_back(std::move(f));
         break;
       case kSitePageSize:
-      case kSiteFeature:
+      case kSiteFeature: {
+        const bool watermark = StartsWith(f.data, kWatermarkResourceHead);
         setup_.push_back(std::move(f));
+        if (watermark) setup_.push_back({kSiteFeature, kWatermarkPageHook});
         break;
+      }
       case kSitePreparseEnd:
         setup_end_.push_back(std::move(f));
         break;

@@ -20,6 +20,12 @@
 // never a comment. A job that is not DSC PostScript passes unchanged (with a
 // warning). The job is streamed: only the part up to the first page (at
 // most kMaxFrontBytes) is held.
+//
+// A ticket's watermark resource draws through a showpage of its own. Jobs
+// whose prolog binds the showpage operator into its procedures (Ghostscript's
+// ps2write, which makes the PostScript of PDF documents, and others) bypass
+// it, so an EndPage procedure is added after the resource that draws the
+// watermark for any page the showpage hook did not see.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +44,9 @@ inline constexpr std::size_t kMaxFrontBytes = 16u * 1024u * 1024u;
 inline constexpr std::size_t kMaxCommentLine = 64u * 1024u;
 // A left-out feature block longer than this is kept after all.
 inline constexpr std::size_t kMaxLeftOutBlock = 1024u * 1024u;
+
+// The PostScript added after a ticket's watermark resource (see above).
+extern const char kWatermarkPageHook[];
 
 struct SpliceReport {
   std::vector<std::string> warnings;  // for "WARNING:" lines of the job log
