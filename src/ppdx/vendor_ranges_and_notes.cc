@@ -132,6 +132,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseJobNote(PPDStream& stream) 
   std::string keyword, translation, token;
   ReadToken(stream, &keyword, kOptionKeywordDelimiters, true);
   if (keyword.empty()) return Fail(PPDErr_JobNoteParsing, false);
+  if (ControlExists(keyword)) return Fail(PPDErr_Duplicate, false, keyword);
   if (!ReadToken(stream, &translation, kTranslationStringDelimiters, false)) return nullptr;
   if (!NextFlagToken(stream, &token)) return nullptr;
   int64_t maxLength = std::strtoll(token.c_str(), nullptr, 10);

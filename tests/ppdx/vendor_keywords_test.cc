@@ -313,6 +313,36 @@ TEST_F(VendorKeywordsTest, JobNotes) {
   EXPECT_STREQ(ppd->ModelName(), "Also kept");  // the line after *Instruc was given back
 }
 
+// A job note declared a second time, in any form, is refused: the model
+// keeps the first, and the job carries one note of that keyword.
+TEST_F(VendorKeywordsTest, SecondDeclarationOfAJobNoteIsADuplicate) {
+  const std::string block = "*%KAVFlags *Notes1: \"True\"\n*%KAVGroup *Notes1 Roll\n"
+                            "*%KAVJobNote *Notes1/Block: \"16\"\n*%Notes1: \"%%Notes: <*Notes1>\"\n";
+  const std::string alone = "*%KAVJobNote *Notes1/Alone: \"64\"\n";
+  const std::string popup = "*%KAVFlags *Notes1: \"True\"\n*%KAVGroup *Notes1 Roll\n*OpenUI *Notes1/P: PickOne\n"
+                            "*DefaultNotes1: A\n*Notes1 A/A: \"\"\n*CloseUI: *Notes1\n";
+  struct Case {
+    const char* name;
+    std::string ppd;
+    std::size_t first_max;  // the maximum length of the note kept, 0 for a popup
+    std::size_t errors;     // a refused block leaves its job-note line to be refused too
+  } cases[] = {{"alone twice", alone + "*%KAVJobNote *Notes1/Again: \"8\"\n", 64, 1},
+               {"block, then alone", block + alone, 16, 1},
+               {"alone, then block", alone + block, 64, 2},
+               {"popup, then alone", popup + alone, 0, 1}};
+  for (const Case& c : cases) {
+    auto ppd = Parse("*%KAVGroupName NPVXNotes/Notes: \"True\"\n" + c.ppd);
+    EXPECT_EQ(ErrorCodes(*ppd), std::vector<int>(c.errors, PPDErr_Duplicate)) << c.name;
+    PPDXControls* controls = ppd->GetControls();
+    if (c.first_max == 0) {
+      EXPECT_EQ(controls->JobNoteCount(), 0u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(controls->JobNoteCount(), 1u) << c.name;
+    EXPECT_EQ(controls->FindJobNote("*Notes1", true)->MaxLength(), static_cast<int64_t>(c.first_max)) << c.name;
+  }
+}
+
 TEST_F(VendorKeywordsTest, ExtensionLevelLimitsJobNoteFlags) {
   struct Case {
     uint32_t level;
