@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "util/postscript_text.h"
+
 namespace orlix {
 namespace {
 
@@ -80,7 +82,7 @@ std::string SourceAppTypeBlock(std::string_view process_name) {
 }
 
 std::string FeatureLine(std::string_view keyword, std::string_view value) {
-  return Format("%%%%BeginFeature: %s %s\n%%%%EndFeature\n", Text(keyword).c_str(), Text(value).c_str());
+  return Format("%%%%BeginFeature: %s %s\n%%%%EndFeature\n", Text(keyword).c_str(), OneLineText(value).c_str());
 }
 
 std::string DynamicOptionBlock(std::string_view keyword, std::string_view value,
@@ -88,7 +90,8 @@ std::string DynamicOptionBlock(std::string_view keyword, std::string_view value,
   return Format(
       "%%%%BeginFeature: %s %s\n /ZKXsetDynamicOption where\n        { pop (%s) (%s) ZKXsetDynamicOption } if\n"
       "%%%%EndFeature\n",
-      Text(keyword).c_str(), Text(value).c_str(), Text(keyword2).c_str(), Text(value2).c_str());
+      Text(keyword).c_str(), OneLineText(value).c_str(), LineBreaksEscaped(keyword2).c_str(),
+      LineBreaksEscaped(value2).c_str());
 }
 
 std::string ScaleBlock(int percent) {

@@ -15,6 +15,7 @@
 #include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "util/log.h"
+#include "util/postscript_text.h"
 #include "util/string_helpers.h"
 
 namespace {
@@ -246,7 +247,7 @@ int KAVJobNoteList::outInjectionData(KAVJobTicket* ticket, PMPrintSettings setti
         }
         ticket->Add(kSiteJobNoteComment, std::string_view());
       } else {
-        line += text;
+        line += orlix::OneLineText(text);  // one comment line
         line += '\n';
         ticket->Add(kSiteJobNoteComment, line);
       }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "crypto/credential_token.h"
 #include "crypto/key_config.h"
@@ -12,6 +14,7 @@
 #include "jobticket/print_model_support.h"
 #include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "support/run_program.h"
 #include "util/log.h"
 
 namespace orlix {
@@ -64,6 +67,49 @@ TEST_F(JobNoteListTest, NamedNoteAddsItsCommentThenItsCode) {
                                           {kSiteFeature, code1},
                                           {kSiteFeature, CodeOf("*Notes9")}};
   EXPECT_EQ(ticket, expected);
+}
+
+// A note's text may hold line breaks (a pasted address); none of them may
+// start a line of the job: in comment lines a line break becomes a blank, in
+// PostScript strings an escape, and Ghostscript reads back the very text.
+TEST_F(JobNoteListTest, NoteTextNeverStartsALineOfTheJob) {
+  const std::string text = "a)b\\c(\nforged\r%%KAVCustom2: x\r\nend";
+  Parse(PrintPPD(Note("*Notes1", "64") + Note("*Notes2", "64", "%%Notes2: <*Notes2>") +
+                 Note("*VXDSUserName", "64", "(<*VXDSUserName>) print") + Note("*VXAccount", "64", "<*VXAccount> print")));
+  for (const char* keyword : {"*Notes1", "*Notes2", "*VXDSUserName", "*VXAccount"}) {
+    ASSERT_NE(NoteOf(keyword), nullptr) << keyword;
+    NoteOf(keyword)->SetNotes(text.c_str());
+  }
+  const std::vector<TicketFragment> ticket = Run();
+  std::string job = "%!PS\n";
+  int custom2_lines = 0;
+  for (const TicketFragment& f : ticket) {
+    std::size_t start = 0;
+    while (start < f.data.size()) {
+      const std::size_t end = std::min(f.data.find_first_of("\r\n", start), f.data.size());
+      const std::string line = f.data.substr(start, end - start);
+      for (const char* forged : {"forged", "%%KAVCustom2: x", "end"}) {
+        EXPECT_NE(line.rfind(forged, 0), 0u) << "a line starts with note text: " << line;
+      }
+      custom2_lines += line.rfind("%%KAVCustom2:", 0) == 0;
+      start = end + 1;
+    }
+    if (f.site == kSiteFeature) job += f.data;
+  }
+  EXPECT_EQ(custom2_lines, 1);
+  const std::string one_line = "a)b\\c( forged %%KAVCustom2: x end";
+  EXPECT_EQ(ticket[0], (TicketFragment{kSiteJobNoteComment, "%%KAVCustom1: " + one_line + "\n"}));
+  EXPECT_EQ(CodeOf("*Notes2"), "%%BeginFeature: *Notes2 " + one_line + "\n%%Notes2: " + one_line + "\n%%EndFeature\n");
+
+  const std::string file = ::testing::TempDir() + "note-lines.ps";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << job;
+  }
+  std::string printed, errors;
+  ASSERT_EQ(orlix_test::RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dNODISPLAY", file}, &printed, &errors), 0)
+      << errors;
+  EXPECT_EQ(printed, text + text) << "the string and the hexadecimal string each read back as the note";
 }
 
 // Paths go to the server as UTF-8 from version 3 on, except while the popup

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ppdx/constraint_link.h"
+#include "util/postscript_text.h"
 
 namespace {
 
@@ -83,6 +84,9 @@ std::string PPDXControl::Inject(const char* keyword, std::string_view code,
     for (const char* k : kPlainJobNotes)
       if (own && !std::strcmp(own, k)) hex = false;
   }
+  // The value must not start a new line of the job: in comment-line code
+  // (raw) a line break becomes a blank; elsewhere a plain value stands in a
+  // literal string and is escaped for it.
   std::string valueText;
   if (hex) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -92,10 +96,11 @@ std::string PPDXControl::Inject(const char* keyword, std::string_view code,
       valueText.push_back(kDigits[c & 0xF]);
     }
     valueText.push_back('>');
+  } else if (raw) {
+    valueText = orlix::OneLineText(value);
   } else {
-    valueText = value;
+    valueText = orlix::PostScriptStringText(value);
   }
-  if (!raw) ReplaceAll(&valueText, "\\", "\\\\");
   std::string result(code);
   ReplaceAll(&result, placeholder, valueText);
   // A placeholder the code put inside a literal string becomes a hexadecimal
@@ -120,7 +125,7 @@ size_t PPDXControl::GeneratePSOutputData(std::string* buffer, std::string_view c
     buffer->append("%%BeginFeature: ");
     buffer->append(keyword);
     buffer->push_back(' ');
-    buffer->append(value);
+    buffer->append(orlix::OneLineText(value));
     buffer->push_back('\n');
     if (code.empty())
       buffer->push_back('\n');

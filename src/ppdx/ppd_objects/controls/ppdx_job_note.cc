@@ -8,6 +8,7 @@
 #include "ppdx/secret_link.h"
 #include "ppdx/text_converter.h"
 #include "util/log.h"
+#include "util/postscript_text.h"
 
 namespace {
 
@@ -177,7 +178,9 @@ void PPDXJobNote::SetPresetValueString(const std::string& text) {
     SetNotes(nullptr);
 }
 
-std::string PPDXJobNote::BuildPDLString(const std::string& value) const {
+std::string PPDXJobNote::BuildPDLString(const std::string& text) const {
+  // Each of these is one comment line, whatever the text holds.
+  const std::string value = orlix::OneLineText(text);
   const char* own = Keyword() ? Keyword() : "";
   if (Resume()) return "%%PersPassword: " + value + "\n";
   if (IsMember()) return "%%DeptPassword: " + value + "\n";
