@@ -266,12 +266,32 @@ std::wstring FormatPresetData(std::wstring_view name, const PresetGroups& groups
   return out;
 }
 
+namespace {
+
+// A value inside a double-quoted XML attribute.
+std::wstring XmlAttributeValue(std::wstring_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    switch (c) {
+      case L'&': out += L"&amp;"; break;
+      case L'<': out += L"&lt;"; break;
+      case L'>': out += L"&gt;"; break;
+      case L'"': out += L"&quot;"; break;
+      case L'\'': out += L"&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::wstring FormatBidiDataHeader(std::wstring_view languageCode, std::wstring_view ppdLocation,
                                   std::wstring_view serverAddress) {
   return L"<?xml version=\"1.0\" encoding=\"UTF8\"?>\n <SMDData>\n <Configuration locale=\"" +
-         std::wstring(languageCode) + L"\" encoding=\"UTF8\" ppdLocation0=\"" + std::wstring(ppdLocation) +
-         L"\" server=\"" + std::wstring(serverAddress) +
-         L"\" ControlScope=\"Driver\" username=\"admin\" /> \n";
+         XmlAttributeValue(languageCode) + L"\" encoding=\"UTF8\" ppdLocation0=\"" + XmlAttributeValue(ppdLocation) +
+         L"\" server=\"" + XmlAttributeValue(serverAddress) + L"\" ControlScope=\"Driver\" username=\"admin\" /> \n";
 }
 
 std::wstring SectionBytesToWide(std::string_view bytes) {

@@ -90,7 +90,8 @@ std::wstring FormatServerFeatures(const WidePairs& features);
 std::wstring FormatCountedStrings(const std::vector<std::wstring>& strings);
 // One preset: its name line and the groups that are present.
 std::wstring FormatPresetData(std::wstring_view name, const PresetGroups& groups);
-// "BidiData": the configuration header followed by `description`.
+// "BidiData": the configuration header followed by `description`; the three
+// values are XML-escaped.
 std::wstring FormatBidiDataHeader(std::wstring_view languageCode, std::wstring_view ppdLocation,
                                   std::wstring_view serverAddress);
 

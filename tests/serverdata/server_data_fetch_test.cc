@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <memory>
 
@@ -218,6 +220,48 @@ TEST_F(FetchedSectionsTest, FeaturesDefaultsPresetsAndDescription) {
             0u);
   EXPECT_NE(description.find(L"<Device deviceName=\"Orlix X7500\""), std::wstring::npos);
   EXPECT_NE(description.find(L"</SMDData>"), std::wstring::npos);
+}
+
+// What a reader of the header takes for an attribute: the text between
+// name=" and the next ", with the five XML entities read back.
+std::wstring AttributeOf(const std::wstring& xml, const std::wstring& name) {
+  const std::wstring head = L" " + name + L"=\"";
+  const std::size_t start = xml.find(head);
+  if (start == std::wstring::npos) return L"(missing)";
+  const std::size_t from = start + head.size(), to = xml.find(L'"', from);
+  std::wstring raw = xml.substr(from, to - from), out;
+  static const std::pair<const wchar_t*, wchar_t> kEntities[] = {
+      {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
+  for (std::size_t i = 0; i < raw.size();) {
+    bool entity = false;
+    for (const auto& [text, c] : kEntities) {
+      if (raw.compare(i, std::wcslen(text), text) == 0) {
+        out += c;
+        i += std::wcslen(text);
+        entity = true;
+        break;
+      }
+    }
+    if (!entity) out += raw[i++];
+  }
+  return out;
+}
+
+// The PPD location comes from a command job's text, which any user writes.
+TEST(BidiDataHeader, EveryValueIsEscaped) {
+  for (const wchar_t* special : {L"&", L"<", L">", L"\"", L"'", L"a\" x=\"&amp;<b>"}) {
+    const std::wstring value = std::wstring(L"v") + special + L"w";
+    const std::wstring cases[3][3] = {
+        {value, L"/tmp/q.ppd", L"srv"}, {L"en", value, L"srv"}, {L"en", L"/tmp/q.ppd", value}};
+    for (const auto& c : cases) {
+      const std::wstring header = orlix::FormatBidiDataHeader(c[0], c[1], c[2]);
+      EXPECT_EQ(AttributeOf(header, L"locale"), c[0]);
+      EXPECT_EQ(AttributeOf(header, L"ppdLocation0"), c[1]);
+      EXPECT_EQ(AttributeOf(header, L"server"), c[2]);
+      EXPECT_EQ(AttributeOf(header, L"ControlScope"), L"Driver");
+      EXPECT_EQ(std::count(header.begin(), header.end(), L'<'), 3) << "no value opens an element";
+    }
+  }
 }
 
 TEST(FetchedSections, AnAnswerWithoutTraysOrSuppliesLeavesThoseSectionsOut) {

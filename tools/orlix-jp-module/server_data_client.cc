@@ -34,7 +34,15 @@ QString ServerDataClient::ServerDescription() const {
 QString ServerDataClient::PPDLocation() const {
   static const QRegularExpression location(QStringLiteral("ppdLocation0=\"([^\"]*)\""));
   QRegularExpressionMatch match = location.match(ServerDescription());
-  return match.hasMatch() ? match.captured(1) : QString();
+  if (!match.hasMatch()) return {};
+  // The value is XML-escaped; &amp; last, so that "&amp;lt;" stays "&lt;".
+  QString path = match.captured(1);
+  path.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+      .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+      .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  return path;
 }
 
 QString ServerDataClient::DriverVersion() const {
