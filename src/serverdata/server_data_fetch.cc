@@ -212,7 +212,10 @@ std::wstring TonerText(ipp_t* answer) {
     t.name = W(name);
     int level = ToInt(s["level"], -1);
     int capacity = ToInt(s["maxcapacity"], 100);
-    t.integer1 = level >= 0 && capacity > 0 ? level * 100 / capacity : level;
+    // A level above the capacity (or near INT_MAX) must not overflow.
+    t.integer1 = level >= 0 && capacity > 0
+                     ? static_cast<int>(std::clamp<long long>(static_cast<long long>(level) * 100 / capacity, 0, 100))
+                     : level;
     t.integer2 = 100;
     if (s.count("colorantname")) t.text = W(s["colorantname"]);
     t.integer3 = level;

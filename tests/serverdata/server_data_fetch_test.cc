@@ -279,6 +279,33 @@ TEST(FetchedSections, AnAnswerWithoutTraysOrSuppliesLeavesThoseSectionsOut) {
   EXPECT_EQ(sections[0].second, L"1\nBlack@55@100@NULL@55@100@1\n");
 }
 
+// Levels a server may report: large ones (level * 100 leaves int), levels
+// above the capacity, unknown ones (negative) and a zero capacity.
+TEST(FetchedSections, TonerPercentagesStayWithinZeroToHundred) {
+  struct Case {
+    const char* level;
+    const char* capacity;
+    int percent;
+  } cases[] = {{"21474837", "100", 100},         {"2147483647", "2147483647", 100},
+               {"2000000000", "4000000000", 100},  // a capacity beyond int reads as 100
+               {"1500000000", "2000000000", 75}, {"250", "200", 100},
+               {"-2", "100", -2},                {"50", "0", 50}};
+  for (const Case& c : cases) {
+    ipp_t* a = ippNew();
+    const std::string supply = std::string("index=1;type=toner;maxcapacity=") + c.capacity + ";level=" + c.level + ";";
+    ippAddOctetString(a, IPP_TAG_PRINTER, "printer-supply", supply.data(), static_cast<int>(supply.size()));
+    orlix::ServerFetchRequest request;
+    orlix::ServerSections sections = orlix::SectionsFromPrinterAttributes(a, request);
+    ippDelete(a);
+    ASSERT_FALSE(sections.empty());
+    ASSERT_EQ(sections[0].first, "TonerInfo");
+    const std::wstring& text = sections[0].second;
+    const std::size_t first = text.find(L'@');
+    ASSERT_NE(first, std::wstring::npos) << c.level;
+    EXPECT_EQ(std::stoi(text.substr(first + 1)), c.percent) << c.level << " of " << c.capacity;
+  }
+}
+
 class FetchFilesTest : public ::testing::Test {
  protected:
   std::string Bidi() const { return dir_.path() + "/bidi/"; }
