@@ -6,6 +6,7 @@
 // holds). No secret value may reach the diagnostics.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "serverdata/cutil_xml.h"
@@ -30,16 +31,24 @@ std::wstring Document(std::string_view bytes) {
 }
 
 // The diagnostics without the masks that stand for secret values ("(8
-// characters)"): a secret may be part of a mask's own words.
+// characters)", "(1 character)"): a secret may be part of a mask's own words.
 std::string WithoutMasks(const std::string& text) {
   std::string out;
   std::size_t at = 0;
   for (std::size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
     std::size_t digits = open + 1;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    if (digits == open + 1 || text.compare(digits, 12, " characters)") != 0) continue;
+    if (digits == open + 1) continue;
+    std::size_t words = 0;
+    for (std::string_view mask_words : {" characters)", " character)"}) {
+      if (text.compare(digits, mask_words.size(), mask_words) == 0) {
+        words = mask_words.size();
+        break;
+      }
+    }
+    if (words == 0) continue;
     out += text.substr(at, open - at) + '\x01';
-    at = digits + 12;
+    at = digits + words;
     open = at - 1;
   }
   return out + text.substr(at);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <set>
 
@@ -162,6 +163,33 @@ TEST(DmtReaders, SecretValueReadWithAnotherElementsKeyStaysHidden) {
       L"<KAVPPD key=\"Tray\" <KAVPPD key=\"JobPIN\" value=\"4711\"/>\n</Lock>\n</Category>",
       plain));
   EXPECT_EQ(capture.text().find("4711"), std::string::npos) << capture.text();
+}
+
+// Found by fuzzing (fuzz/corpus/dmt_overrides/regress-secret-inside-singular-
+// mask): a password "haracter" and, in the same element, a one-character
+// secret masked "(1 character)". The mask's word holds the password's
+// letters; the password itself is masked everywhere (the fuzz check had
+// known only the plural mask).
+TEST(DmtReaders, SecretSpelledInsideAOneCharacterMaskIsStillMasked) {
+  std::ifstream file(ORLIX_FUZZ_CORPUS_DIR "/dmt_overrides/regress-secret-inside-singular-mask", std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  // Not UTF-8: each byte is a character, as the fuzz harness reads it.
+  std::wstring widened;
+  for (unsigned char c : bytes.str()) widened += static_cast<wchar_t>(c);
+  const std::optional<std::wstring> document = widened;
+  ASSERT_NE(document->find(L"key=\"UserPassword\" default=\"haracter\""), std::wstring::npos) << "reproducer missing";
+
+  ScopedDiagnosticCapture capture;
+  Map controls, locked, hidden;
+  CUtil::GetControlKeyValFromDMTXmlData(*document, controls);
+  CUtil::GetLockedKeyValFromDMTXmlData(*document, locked);
+  CUtil::GetHiddenKeyValFromDMTXmlData(*document, hidden);
+  std::string text = capture.text();
+  ASSERT_NE(text.find("default=\"(8 characters)\""), std::string::npos) << text;
+  ASSERT_NE(text.find("(1 character)"), std::string::npos) << text;
+  const std::string unmasked = std::regex_replace(text, std::regex(R"(\([0-9]+ characters?\))"), "#");
+  EXPECT_EQ(unmasked.find("haracter"), std::string::npos) << text;
 }
 
 TEST(DmtReaders, KeysTheModelKnowsAsSecretAreMasked) {
