@@ -296,7 +296,8 @@ std::wstring FormatBidiDataHeader(std::wstring_view languageCode, std::wstring_v
 
 std::wstring SectionBytesToWide(std::string_view bytes) {
   std::wstring out(bytes.size() / sizeof(wchar_t), L'\0');
-  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(wchar_t));
+  // An empty view may have no data pointer at all.
+  if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(wchar_t));
   return out;
 }
 

@@ -166,6 +166,23 @@ TEST_F(CallbackTest, MissingSectionsAndNoPanelAnswer4096) {
   EXPECT_EQ(text, nullptr);
 }
 
+// Found by fuzzing (fuzz/corpus/server_data_callbacks/regress-empty-section):
+// an empty section reads as bytes without a block, which must not reach
+// memcpy (undefined behaviour; the sanitizer build reports it).
+TEST_F(CallbackTest, EmptySectionsAnswer4096) {
+  EXPECT_EQ(orlix::SectionBytesToWide(std::string_view()), L"");
+  for (const char* key : {"QueuePropList", "ListLockedKeys", "ServerInfo", "TonerInfo"}) AddSection(key, L"");
+  SDMKeyValueList *list = nullptr, *locked = nullptr;
+  EXPECT_EQ(sdmFuncPtrGetHoldQueueAttributes(kHandle, &list, &locked), kSDMFailure);
+  SDMTonerInfoArray* toners = nullptr;
+  EXPECT_EQ(sdmFuncPtrGetTonerInfo(kHandle, 0, &toners), kSDMFailure);
+  EXPECT_EQ(toners, nullptr);
+  SDMKeyValueList* facts = nullptr;
+  sdmFuncPtrGetServerInfoAll(kHandle, &facts);
+  if (facts != nullptr) EXPECT_EQ(facts->count, 0u);
+  for (SDMKeyValueList* out : {list, locked, facts}) FreeList(out);
+}
+
 TEST_F(CallbackTest, ServerFactsAreValueColonKeyLines) {
   std::wstring facts = L"S1:ServerName\n4.1:ServerVersion\n\nno colon\n";
   for (int i = 0; i < 40; ++i) facts += L"v:K" + std::to_wstring(i) + L"\n";
