@@ -296,10 +296,6 @@ class LanguagesTest : public QObject {
         QCoreApplication::processEvents();
         problems << CutTexts(window);
       }
-      if (Pictured()) {
-        tabs->setCurrentIndex(0);
-        uitest::Screenshot(window, PictureName("jp-module-window"));
-      }
       QTest::keyClick(window, Qt::Key_Escape);
     };
     QTimer::singleShot(0, whenOpen);
