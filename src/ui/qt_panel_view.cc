@@ -484,7 +484,7 @@ void QtPanelView::SetPopupJobNotes(PanelWindow window, const PopupJobNotesLayout
       EndModal(window);
     });
   }
-  slot->setWindowTitle(Q(layout.title.empty() ? std::string("Accounting") : layout.title));
+  slot->setWindowTitle(layout.title.empty() ? Text("ACCOUNTING", "Accounting") : Q(layout.title));
   for (int i = 0; i < n; ++i) {
     const PopupJobNoteRow& row = layout.rows[i];
     slot->setRow(i, Q(row.label), Q(row.text), row.secure, row.max_length);
