@@ -5,6 +5,7 @@
 // of a window stay distinct and reach their widgets.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +126,21 @@ class LanguagesTest : public QObject {
     std::string folder = StringTableFolderFor(PanelLanguageTag());
     QVERIFY2(!folder.empty(), "the panel does not speak the language under test");
     QCOMPARE(PreferredLanguages().front(), folder);
-    bool english = QLocale(Language()).language() == QLocale::English;
+    // A font for the language's script, or its texts show as empty boxes.
+    const QLocale locale(Language());
+    QFontDatabase::WritingSystem script = QFontDatabase::Latin;
+    switch (locale.language()) {
+      case QLocale::Japanese: script = QFontDatabase::Japanese; break;
+      case QLocale::Korean: script = QFontDatabase::Korean; break;
+      case QLocale::Russian: script = QFontDatabase::Cyrillic; break;
+      case QLocale::Chinese:
+        script = locale.script() == QLocale::TraditionalChineseScript ? QFontDatabase::TraditionalChinese
+                                                                       : QFontDatabase::SimplifiedChinese;
+        break;
+      default: break;
+    }
+    QVERIFY2(!QFontDatabase::families(script).isEmpty(), "no font for the language's script (scripts/install-deps)");
+    bool english = locale.language() == QLocale::English;
     // Qt's own texts follow: Qt ships translations for most of the languages.
     if (ui::InstallQtTranslations() && !english)
       QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") != QString("Cancel"));
