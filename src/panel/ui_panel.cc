@@ -181,10 +181,7 @@ UI_Panel::~UI_Panel() {
   if (orlix::CurrentJPPanelLink() == &link_) orlix::SetJPPanelLink(nullptr);
 }
 
-void UI_Panel::PublishSharedBlock() {
-  link_.windowTitle = orlix::Localized("BidiStrings", "Printing Preferences", "Printing Preferences").text;
-  orlix::SetJPPanelLink(&link_);
-}
+void UI_Panel::PublishSharedBlock() { orlix::SetJPPanelLink(&link_); }
 
 void UI_Panel::PopulatePPDTreeStructure() {
   orlix::PPDTree& tree = Tree();
