@@ -7,6 +7,7 @@
 #include "panel/pde_data_store.h"
 #include "panel/pde_data.h"
 #include "panel/panel_view.h"
+#include "panel/string_tables.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
@@ -99,7 +100,7 @@ bool OrlixFeaturesPDE::handlePopupJobnoteUI() {
   }
   std::string title = orlix::PopupJobNotes().windowTitle;
   while (!title.empty() && (title.back() == ' ' || title.back() == '\t')) title.pop_back();
-  if (title.empty()) title = "Accounting";
+  if (title.empty()) title = orlix::Localized("Localizable", "ACCOUNTING", "Accounting").text;
   for (int pass = 0;; ++pass) {
     orlix::PopupJobNotesLayout layout;
     layout.title = title;

@@ -4,12 +4,13 @@
 #include <sstream>
 
 #include "panel/pde_bundle.h"
+#include "serverdata/jp_conversation.h"
 
 namespace orlix {
 namespace {
 
 std::vector<std::string>& Languages() {
-  static std::vector<std::string> languages{"en"};
+  static std::vector<std::string> languages = TableLanguagesFor(PanelLanguageTag());
   return languages;
 }
 
@@ -72,6 +73,32 @@ const std::map<std::string, std::string>& Table(const std::string& bundle, const
 }
 
 }  // namespace
+
+std::string StringTableFolderFor(std::string_view languageTag) {
+  // By the server language code, so that the panel speaks the language it
+  // asks the print server for.
+  static constexpr struct {
+    const char* code;
+    const char* folder;
+  } kFolders[] = {{"en", "en"}, {"ko_KR", "ko"}, {"ja", "ja"},       {"fr", "fr"},       {"de", "de"},
+                  {"sv", "sv"}, {"nl", "nl"},    {"zh_CN", "zh-Hans"}, {"zh_TW", "zh-Hant"}, {"tr", "tr"},
+                  {"es", "es"}, {"fi", "fi"},    {"no", "nb"},       {"ru", "ru"},       {"pt", "pt"},
+                  {"it", "it"}, {"da", "da"},    {"pl", "pl"},       {"cs_CZ", "cs"}};
+  std::optional<std::string> code = ServerLanguageCodeFor(languageTag);
+  if (!code) return {};
+  for (const auto& row : kFolders) {
+    if (*code == row.code) return row.folder;
+  }
+  return {};
+}
+
+std::vector<std::string> TableLanguagesFor(std::string_view languageTag) {
+  std::vector<std::string> folders;
+  std::string folder = StringTableFolderFor(languageTag);
+  if (!folder.empty() && folder != "en") folders.push_back(folder);
+  folders.push_back("en");
+  return folders;
+}
 
 const std::vector<std::string>& PreferredLanguages() { return Languages(); }
 

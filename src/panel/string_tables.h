@@ -3,8 +3,9 @@
 // A table is "Contents/Resources/<language>.lproj/<table>.strings" of the
 // bundle, lines of the form  "key" = "text";  (UTF-8, \" \\ \n escapes,
 // /* */ and // comments). The empty table name is the default table,
-// "Localizable". A missing table or key gives the English default the
-// caller passes, so the panel always has a text to show.
+// "Localizable". A key missing from the user's language is taken from the
+// English table; missing there too, it gives the English default the caller
+// passes, so the panel always has a text to show.
 #pragma once
 
 #include <map>
@@ -17,9 +18,17 @@
 
 namespace orlix {
 
-// The languages tried in order (default: "en").
+// The bundle's table folder ("<folder>.lproj") for a language tag such as
+// "de-CH", "zh-Hant-TW" or "pt-BR": one folder per language the print
+// server speaks; empty for any other language.
+std::string StringTableFolderFor(std::string_view languageTag);
+
+// The folders tried in order for the panel's language (PanelLanguageTag),
+// English last; read from the environment on first use.
 const std::vector<std::string>& PreferredLanguages();
 void SetPreferredLanguages(std::vector<std::string> languages);
+// The folders tried for the language `languageTag`: its own, then "en".
+std::vector<std::string> TableLanguagesFor(std::string_view languageTag);
 
 // Parses the text of a .strings file; malformed lines are skipped.
 std::map<std::string, std::string> ParseStringsTable(std::string_view text);

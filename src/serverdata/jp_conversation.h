@@ -4,8 +4,10 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "serverdata/jp_module.h"
 
@@ -40,12 +42,24 @@ void OpenUI(const char* command);
 // "zh-Hant-TW" or "pt-BR"; "en" when nothing matches.
 std::string LocaleCodeForLanguage(std::string_view languageTag);
 
-// The user's first preferred language as a language tag, from LANGUAGE,
-// LC_ALL, LC_MESSAGES and LANG in that order ("de_CH.UTF-8" gives "de-CH";
-// Chinese gets the script its country implies: zh_TW is "zh-Hant-TW").
+// The server language code for `languageTag`, or nothing when the language
+// is none the print server speaks.
+std::optional<std::string> ServerLanguageCodeFor(std::string_view languageTag);
+
+// The user's preferred languages as language tags, the way desktop programs
+// read them: every entry of LANGUAGE (a colon list), else the first set of
+// LC_ALL, LC_MESSAGES and LANG ("de_CH.UTF-8" gives "de-CH"; Chinese gets the
+// script its country implies: zh_TW is "zh-Hant-TW"); "en" for none or C.
+std::vector<std::string> PreferredLanguageTags();
+// The first of them.
 std::string PreferredLanguageTag();
 
-// Fills gServerLanguage from the preferred language.
+// The preferred language the panel speaks: the first preferred language the
+// print server speaks too ("en" when none). The string tables and the server
+// language code both follow it.
+std::string PanelLanguageTag();
+
+// Fills gServerLanguage from the panel's language.
 void getCurrentLocaleCode();
 
 namespace orlix {

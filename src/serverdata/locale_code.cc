@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,9 @@ bool IsAlpha(std::string_view text) {
 
 }  // namespace
 
-std::string LocaleCodeForLanguage(std::string_view languageTag) {
+std::optional<std::string> ServerLanguageCodeFor(std::string_view languageTag) {
   std::vector<std::string_view> parts = SplitTag(languageTag);
-  if (parts.empty()) return "en";
+  if (parts.empty()) return std::nullopt;
   std::string code = Upper(parts[0]);
   if (code == "ZH") {
     std::string_view script, country;
@@ -61,23 +62,20 @@ std::string LocaleCodeForLanguage(std::string_view languageTag) {
                {"nn", "no"},   {"ru", "ru"},         {"pt-BR", "pt"},   {"it", "it"},    {"da", "da"},
                {"pl", "pl"},   {"cs", "cs_CZ"},      {"pt", "pt"},      {"wa", "fr"},    {"ca", "es"}};
   for (const auto& row : kRows) {
-    if (EqualsIgnoringCase(code, row.language)) return row.code;
+    if (EqualsIgnoringCase(code, row.language)) return std::string(row.code);
   }
-  return "en";
+  return std::nullopt;
 }
 
-std::string PreferredLanguageTag() {
-  std::string locale;
-  if (const char* languages = std::getenv("LANGUAGE"); languages != nullptr && *languages != '\0') {
-    std::string_view list(languages);
-    locale = std::string(list.substr(0, list.find(':')));
-  }
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    if (!locale.empty()) break;
-    if (const char* value = std::getenv(name); value != nullptr) locale = value;
-  }
-  std::string_view base(locale);
-  base = base.substr(0, base.find_first_of(".@"));
+std::string LocaleCodeForLanguage(std::string_view languageTag) {
+  return ServerLanguageCodeFor(languageTag).value_or("en");
+}
+
+namespace {
+
+// "de_CH.UTF-8" gives "de-CH", "zh_TW" gives "zh-Hant-TW"; C and POSIX give "en".
+std::string TagOfLocaleName(std::string_view locale) {
+  std::string_view base = locale.substr(0, locale.find_first_of(".@"));
   if (base.empty() || base == "C" || base == "POSIX") return "en";
   std::vector<std::string_view> parts = SplitTag(base);
   std::string tag(parts.empty() ? std::string_view("en") : parts[0]);
@@ -94,8 +92,43 @@ std::string PreferredLanguageTag() {
   return tag;
 }
 
+}  // namespace
+
+std::vector<std::string> PreferredLanguageTags() {
+  std::vector<std::string> tags;
+  if (const char* languages = std::getenv("LANGUAGE"); languages != nullptr) {
+    std::string_view list(languages);
+    while (!list.empty()) {
+      std::size_t end = list.find(':');
+      std::string_view entry = list.substr(0, end);
+      if (!entry.empty()) tags.push_back(TagOfLocaleName(entry));
+      list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    }
+  }
+  if (tags.empty()) {
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+        locale = value;
+        break;
+      }
+    }
+    tags.push_back(TagOfLocaleName(locale));
+  }
+  return tags;
+}
+
+std::string PreferredLanguageTag() { return PreferredLanguageTags().front(); }
+
+std::string PanelLanguageTag() {
+  for (const std::string& tag : PreferredLanguageTags()) {
+    if (ServerLanguageCodeFor(tag)) return tag;
+  }
+  return "en";
+}
+
 void getCurrentLocaleCode() {
-  std::string code = LocaleCodeForLanguage(PreferredLanguageTag());
+  std::string code = LocaleCodeForLanguage(PanelLanguageTag());
   std::strncpy(gServerLanguage, code.c_str(), sizeof gServerLanguage - 1);
   gServerLanguage[sizeof gServerLanguage - 1] = '\0';
 }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 #include "customize/pane_layout.h"
@@ -107,6 +108,7 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
   defaults_ = new QPushButton(Text("DEFAULTS", "&Defaults"), this);
   defaults_->setObjectName("defaultsButton");
   defaults_->setGeometry(430, 298, 100, 30);
+  FitTextsToTheirWidgets();
 
   connect(change_address_, &QPushButton::clicked, this, [this] {
     address_dialog_->StartBrowsing();
@@ -300,6 +302,27 @@ void QtPanelView::MoveItemUp(PanelItem item, int points) {
   if (item == PanelItem::kPrinterAddressField) change_address_->move(change_address_->x(), change_address_->y() - points);
 }
 
+void QtPanelView::FitTextsToTheirWidgets() {
+  // The English texts fit the layout above; longer ones (French, Spanish,
+  // Japanese) widen their widget and shorten its neighbour, so no text is cut.
+  const int right = kPanelWidth - 10;
+  int labels = std::max({120, printer_name_label_->sizeHint().width() + 6, printer_address_label_->sizeHint().width() + 6});
+  int change = std::max(90, change_address_->sizeHint().width());
+  change_address_->setGeometry(right - change, change_address_->y(), change, change_address_->height());
+  int fieldRight = change_address_->x() - 10;
+  for (QLabel* label : {printer_name_label_, printer_address_label_})
+    label->setGeometry(label->x(), label->y(), labels, label->height());
+  for (QLineEdit* field : {printer_name_, printer_address_})
+    field->setGeometry(10 + labels, field->y(), fieldRight - 10 - labels, field->height());
+
+  int defaults = std::max(100, defaults_->sizeHint().width());
+  defaults_->setGeometry(right - defaults, defaults_->y(), defaults, defaults_->height());
+  int full = std::max(150, full_properties_->sizeHint().width());
+  full_properties_->setGeometry(defaults_->x() - 10 - full, full_properties_->y(), full, full_properties_->height());
+  int customize = std::max(130, customize_->sizeHint().width());
+  customize_->setGeometry(customize_->x(), customize_->y(), customize, customize_->height());
+}
+
 void QtPanelView::ChangePanelHeight(int points) { setFixedHeight(height() + points); }
 
 QLineEdit* QtPanelView::Field(PanelField field) const {
@@ -461,7 +484,7 @@ void QtPanelView::SetPopupJobNotes(PanelWindow window, const PopupJobNotesLayout
       EndModal(window);
     });
   }
-  slot->setWindowTitle(Q(layout.title.empty() ? std::string("Accounting") : layout.title));
+  slot->setWindowTitle(layout.title.empty() ? Text("ACCOUNTING", "Accounting") : Q(layout.title));
   for (int i = 0; i < n; ++i) {
     const PopupJobNoteRow& row = layout.rows[i];
     slot->setRow(i, Q(row.label), Q(row.text), row.secure, row.max_length);

@@ -97,6 +97,7 @@ class QtPanelView : public QWidget, public PanelView {
   QWidget* Item(PanelItem item) const;
   QLineEdit* Field(PanelField field) const;
   void BuildAddressDialog();
+  void FitTextsToTheirWidgets();
 
   PanelEvents* events_ = nullptr;
   bool japanese_ = false;

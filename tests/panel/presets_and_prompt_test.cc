@@ -2,10 +2,13 @@
 // the popup job-notes prompt at print time.
 #include <gtest/gtest.h>
 
+#include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
+#include "panel/string_tables.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 
 namespace orlix::testing {
@@ -138,6 +141,19 @@ TEST_F(PopupPromptTest, CancelStopsThePrint) {
   EXPECT_FALSE(panel_->shouldPrint());
   EXPECT_TRUE(host_.SentCommands().empty());
   EXPECT_FALSE(panel_->isDocumentPrinting());
+}
+
+TEST_F(PopupPromptTest, WithoutAPPDTitleTheWindowIsTitledInTheUsersLanguage) {
+  Prepare(true, 1, false);
+  PopupJobNotes().windowTitle.clear();  // a PPD without NPPopupAccounting
+  std::vector<std::string> languages = PreferredLanguages();
+  SetPDEBundlePath(SourceBundlePath());
+  SetPreferredLanguages(TableLanguagesFor("de-DE"));
+  view_.Script(PanelWindow::kPopupJobNotes2, [](ScriptedPanelView&, PanelEvents& e) { e.OnPopupJobNotesCancel(); });
+  EXPECT_FALSE(panel_->shouldPrint());
+  SetPreferredLanguages(languages);
+  ASSERT_EQ(view_.popup_history().size(), 1u);
+  EXPECT_EQ(view_.popup_history()[0].title, "Kostenstelle");
 }
 
 // The feature code written when the prompt closes leaves the notes' texts as

@@ -101,6 +101,12 @@ inline std::vector<MnemonicUse> Mnemonics(QWidget* window) {
   return out;
 }
 
+// Alt with `key` on `window`, also for keys beyond ASCII (Cyrillic, "ı").
+inline void PressAlt(QWidget* window, QChar key) {
+  QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(key.toUpper().unicode()), QString(key.toLower()),
+                      Qt::AltModifier);
+}
+
 // Checks the keyboard markers of `window` (shown and active): no key is
 // marked twice, and Alt with each key of a visible widget reaches it: a
 // label's buddy takes the focus, a tab becomes current, a button or group
@@ -127,7 +133,6 @@ inline QStringList CheckMnemonics(QWidget* window) {
   };
   for (const MnemonicUse& use : uses) {
     if (!use.owner->isVisibleTo(window)) continue;
-    const auto key = static_cast<Qt::Key>(use.key.unicode());
     if (auto* label = qobject_cast<QLabel*>(use.owner)) {
       QWidget* buddy = label->buddy();
       if (!buddy) {
@@ -135,11 +140,11 @@ inline QStringList CheckMnemonics(QWidget* window) {
         continue;
       }
       window->setFocus();
-      QTest::keyClick(window, key, Qt::AltModifier);
+      PressAlt(window, use.key);
       if (!buddy->hasFocus()) problems << QString("Alt+%1 does not reach the field of \"%2\"").arg(use.key, use.text);
     } else if (auto* tabs = qobject_cast<QTabBar*>(use.owner)) {
       tabs->setCurrentIndex(use.tab == 0 ? tabs->count() - 1 : 0);
-      QTest::keyClick(window, key, Qt::AltModifier);
+      PressAlt(window, use.key);
       if (tabs->currentIndex() != use.tab) problems << QString("Alt+%1 does not open the tab \"%2\"").arg(use.key, use.text);
     } else {
       Catcher catcher;
@@ -147,7 +152,7 @@ inline QStringList CheckMnemonics(QWidget* window) {
       use.owner->installEventFilter(&catcher);
       const bool enabled = use.owner->isEnabled();
       use.owner->setEnabled(true);
-      QTest::keyClick(window, key, Qt::AltModifier);
+      PressAlt(window, use.key);
       use.owner->setEnabled(enabled);
       use.owner->removeEventFilter(&catcher);
       if (!catcher.reached) problems << QString("Alt+%1 does not reach \"%2\"").arg(use.key, use.text);

@@ -10,6 +10,7 @@
 #include "job_properties_window.h"
 #include "module_session.h"
 #include "script_runner.h"
+#include "ui/qt_translations.h"
 
 #define ORLIXJP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -33,7 +34,11 @@ QApplication* EnsureApplication() {
   static int argc = 1;
   static char name[] = "orlixjp";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    auto* made = new QApplication(argc, argv);
+    orlix::ui::InstallQtTranslations();
+    return made;
+  }();
   return app;
 }
 

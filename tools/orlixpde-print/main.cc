@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ui/print_app_window.h"
+#include "ui/qt_translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addPositionalArgument("FILE", "the document to print (PDF, PostScript, text, ...)");
   parser.process(app);
+  // After the options: --help stays English, the windows speak the user's
+  // language.
+  orlix::ui::InstallQtTranslations();
   const QStringList args = parser.positionalArguments();
   if (args.size() > 1) {
     std::fprintf(stderr, "orlixpde-print: one file at most\n");
