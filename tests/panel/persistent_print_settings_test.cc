@@ -6,6 +6,7 @@
 
 #include "host/cups/cups_host.h"
 #include "util/plugin_identity.h"
+#include "util/user_notice.h"
 
 namespace orlix {
 namespace {
@@ -62,6 +63,23 @@ TEST_F(PersistentPrintSettingsTest, DamagedFileStartsAfresh) {
   { std::FILE* f = std::fopen(path.c_str(), "w"); std::fputs("<plist><dict><key>", f); std::fclose(f); }
   PersistentPrintSettings settings(path);
   EXPECT_TRUE(settings.CopyAsDictionary()->empty());
+}
+
+// A save that fails (here the configuration folder cannot be made) tells
+// the user why, once, and keeps the choice for the next try.
+TEST_F(PersistentPrintSettingsTest, FailedSaveIsReportedToTheUser) {
+  const std::string path = PrintSettingsPath("q");
+  { std::FILE* f = std::fopen((root_ + "/orlixpde").c_str(), "w"); std::fclose(f); }  // a file, not a folder
+  PersistentPrintSettings settings(path);
+  settings.SetValue("*VXDuplex", PlistValue("DuplexNoTumble"));
+  ScopedUserNoticeCapture notices;
+  EXPECT_FALSE(settings.Save());
+  EXPECT_FALSE(settings.Save());
+  ASSERT_EQ(notices.notices().size(), 1u);
+  EXPECT_NE(notices.notices()[0].find("print settings were not saved"), std::string::npos) << notices.notices()[0];
+  fs::remove(root_ + "/orlixpde");
+  EXPECT_TRUE(settings.Save());
+  EXPECT_EQ(PersistentPrintSettings(path).GetValue("*VXDuplex"), PlistValue("DuplexNoTumble"));
 }
 
 }  // namespace
