@@ -1,6 +1,8 @@
 // The printer-address list.
 #include "connectivity/kav_tandem_printer_plist.h"
 
+#include "connectivity/address_list_merge.h"
+
 #include <strings.h>
 
 #include <charconv>
@@ -53,6 +55,7 @@ std::string ToUtf8Line(const std::string& line) {
 
 KAVTandemPrinterPList::KAVTandemPrinterPList() : PropertyListFile(kTandemPrinterListPath, true, 0) {
   if (list_ && list_->AsArray() != nullptr) working_ = *list_->AsArray();
+  read_ = working_;
   usable_ = true;
 }
 
@@ -193,4 +196,12 @@ bool KAVTandemPrinterPList::GetDataBlob(std::string_view name, int blockId, std:
   return true;
 }
 
-bool KAVTandemPrinterPList::Save() { return PropertyListFile::Save(PlistValue(working_)); }
+bool KAVTandemPrinterPList::Save() {
+  // Other users of the queue may have stored the list since it was read:
+  // their changes stay, ours go on top.
+  if (std::optional<PlistValue> stored = ReadStoredList(); stored && stored->AsArray() != nullptr)
+    working_ = orlix::MergeAddressLists(read_, working_, *stored->AsArray());
+  if (!PropertyListFile::Save(PlistValue(working_))) return false;
+  read_ = working_;
+  return true;
+}
