@@ -4,8 +4,11 @@
 // printer-address list survives a round trip through the queue's PPD.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -22,7 +25,13 @@
 #include "util/queue_folders.h"
 
 namespace orlix::cups_test {
+
 namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 const std::string kOrlixpde = ORLIX_BUILD_DIR "/tools/orlixpde";
 
@@ -91,11 +100,20 @@ TEST_F(BidiTest, FetchedTraysAndTonerReachTheCallbacks) {
   EXPECT_NE(shown.find("ServerVersion = 7.5.2"), std::string::npos) << shown;
 }
 
-TEST_F(BidiTest, AnUnreachableServerGivesTheConnectionErrorFile) {
+// A failed fetch keeps the last good data, names the cause at once and
+// never reports success.
+TEST_F(BidiTest, AnUnreachableServerKeepsTheLastGoodDataAndSaysWhy) {
   std::string out;
+  ASSERT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", ServerAddress()}, &out), 0) << out;
+  const std::string good = ReadText(BidiDataFilePath(folders_.bidi, kQueue));
+  ASSERT_FALSE(good.empty());
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", "127.0.0.1:1"}, &out), 1) << out;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_NE(out.find("refused"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Success"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(ConnectionErrorFilePath(folders_.cache, kQueue)));
-  EXPECT_FALSE(std::filesystem::exists(BidiDataFilePath(folders_.bidi, kQueue)));
+  EXPECT_EQ(ReadText(BidiDataFilePath(folders_.bidi, kQueue)), good);
 
   // A later fetch from a server that answers clears the error.
   ASSERT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", ServerAddress()}, &out), 0) << out;
