@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "fetch  asks the queue's command processor to fetch the print server's data\n"
     "       (a \"Command_UpdateCommands\" command job to QUEUE; the processor asks\n"
     "       ipp://HOST:PORT/ipp/print, port 631 by default), waits for the queue's\n"
-    "       bidi data file (up to about 25 s) and shows it as 'show' does.\n"
+    "       bidi data file (up to about 25 s) and shows it as 'show' does. Only\n"
+    "       root or the group lpadmin may name another host than the queue's own.\n"
     "show   decodes a bidi data file (FILE, or the file of QUEUE in the driver's\n"
     "       folder) into what the job-properties window is given: trays and\n"
     "       their paper, toner levels, server facts, features, presets, help\n"
@@ -44,7 +45,8 @@ constexpr const char* kUsage =
     "  --json                 one JSON object instead of text\n"
     "\n"
     "Exit status: 0 shown; 1 the print server could not be reached (its reason is\n"
-    "printed) or no data arrived in time; 2 usage error or an unreadable file.\n";
+    "printed; the last good data stays), the queue refused the request or no data\n"
+    "arrived in time; 2 usage error or an unreadable file.\n";
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "orlixpde bidi: %s\n%s", message.c_str(), kUsage);
@@ -249,15 +251,26 @@ bool WrittenSince(const std::string& path, const timespec& since) {
   return m.tv_sec > since.tv_sec || (m.tv_sec == since.tv_sec && m.tv_nsec >= since.tv_nsec);
 }
 
-// The state of job `id` of `queue` (0 when not listed) and its reasons.
-int JobState(const std::string& queue, int id) {
-  cups_job_t* jobs = nullptr;
-  int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-  int state = 0;
-  for (int i = 0; i < count; ++i)
-    if (jobs[i].id == id) state = jobs[i].state;
-  cupsFreeJobs(count, jobs);
-  return state;
+struct JobEnd {
+  int state = 0;        // 0 when the server does not tell
+  std::string message;  // the last line the queue's filter logged for it
+};
+
+JobEnd QueryJob(int id) {
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  JobEnd end;
+  if (response != nullptr) {
+    if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) end.state = ippGetInteger(state, 0);
+    if (ipp_attribute_t* text = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+      end.message = ippGetString(text, 0, nullptr) != nullptr ? ippGetString(text, 0, nullptr) : "";
+    ippDelete(response);
+  }
+  return end;
 }
 
 int Show(const std::string& text, bool json) {
@@ -314,13 +327,13 @@ int Fetch(const Args& args) {
     }
     arrived = WrittenSince(data, since);
     if (arrived) break;
-    if (attempt % 10 == 9 && JobState(args.queue, job) >= IPP_JSTATE_STOPPED && !WrittenSince(data, since) &&
-        !WrittenSince(error, since)) {
-      std::fprintf(stderr,
-                   "orlixpde bidi: the queue '%s' refused the request (job %d; its reason is in the job's log, "
-                   "e.g. only an administrator may fetch from another address)\n",
-                   args.queue.c_str(), job);
-      return 1;
+    if (attempt % 10 == 9) {
+      const JobEnd end = QueryJob(job);
+      if (end.state >= IPP_JSTATE_STOPPED && !WrittenSince(data, since) && !WrittenSince(error, since)) {
+        std::fprintf(stderr, "orlixpde bidi: the queue '%s' did not fetch (job %d): %s\n", args.queue.c_str(), job,
+                     end.message.empty() ? "see the job's log" : end.message.c_str());
+        return 1;
+      }
     }
     std::this_thread::sleep_for(50ms);
   }
