@@ -1,7 +1,13 @@
 // The printer-address list.
 #include "connectivity/kav_tandem_printer_plist.h"
 
+#include <unistd.h>
+
 #include "connectivity/address_list_merge.h"
+#include "host/host.h"
+#include "host/printer.h"
+#include "util/file_lock.h"
+#include "util/log.h"
 
 #include <strings.h>
 
@@ -197,6 +203,14 @@ bool KAVTandemPrinterPList::GetDataBlob(std::string_view name, int blockId, std:
 }
 
 bool KAVTandemPrinterPList::Save() {
+  // The users of a queue take turns: from reading what the queue holds to
+  // the queue having stored the joined list, nobody else stores. A lock held
+  // too long (a stuck client) is waited for a few seconds only.
+  orlix::Printer* printer = orlix::CurrentHost().GetPrinter();
+  const std::string lockPath = printer != nullptr ? orlix::AddressListLockPath(printer->Name()) : std::string();
+  const orlix::FileLock turn(lockPath, std::chrono::seconds(10));
+  if (!turn.held() && !lockPath.empty() && ::access(lockPath.c_str(), F_OK) == 0)
+    orlix::LogLine(orlix::LogLevel::kWarning, "the address list is stored without its lock: " + lockPath);
   // Other users of the queue may have stored the list since it was read:
   // their changes stay, ours go on top.
   if (std::optional<PlistValue> stored = ReadStoredList(); stored && stored->AsArray() != nullptr)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "util/file_lock.h"
 #include "util/safe_files.h"
 #include "filters/queue_data_rights.h"
 #include "host/plist_value.h"
@@ -143,6 +144,9 @@ std::vector<std::string> AddressListNames(std::string_view xml) {
 // administrator may store text that is not a list, or drop a printer's
 // record that others rely on.
 CommandOutcome StoreAddressList(Answer& answer, const CommandRequest& request, std::string_view text) {
+  // The lock the panels take turns with (they can open it, not make it).
+  if (const std::string name = request.queue + ".lock"; IsPlainFileName(name))
+    MakeLockFile(request.folders.bidi + name);
   if (!request.administrator) {
     const std::optional<PlistValue> list = FromPlistXml(text);
     if (!list || !list->AsArray())
@@ -217,6 +221,9 @@ bool IsLocaleCode(std::string_view text) {
 }
 
 CommandOutcome KeepLocale(Answer& answer, const CommandRequest& request, std::string_view text) {
+  // Every panel starts with this command: the address list's lock is there
+  // before the first store.
+  if (const std::string lock = request.queue + ".lock"; IsPlainFileName(lock)) MakeLockFile(request.folders.bidi + lock);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.remove_suffix(1);
   if (!IsLocaleCode(text)) return answer.Refuse("'" + Printable(text) + "' is not a language code");
   const std::string name = request.queue + ".locale";

@@ -42,23 +42,29 @@ inline std::optional<LocalUser> TestUser(const std::string& name) {
   return LocalUser{name, entry->pw_uid, entry->pw_gid};
 }
 
-// Runs `body` in a child process as `user` (its own groups only, no
-// inherited XDG_RUNTIME_DIR or TMPDIR) and answers its result: `body`'s
-// value, or -1 when the child could not switch or died.
-inline int RunAs(const LocalUser& user, const std::function<int()>& body) {
+// Starts `body` in a child process as `user` (its own groups only, no
+// inherited XDG_RUNTIME_DIR, TMPDIR or XDG_CONFIG_HOME); -1 when it could
+// not start.
+inline pid_t StartAs(const LocalUser& user, const std::function<int()>& body) {
   const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (::initgroups(user.name.c_str(), user.gid) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)
-      ::_exit(255);
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::unsetenv("TMPDIR");
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::_exit(body() & 0x7F);
-  }
+  if (pid != 0) return pid;
+  if (::initgroups(user.name.c_str(), user.gid) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)
+    ::_exit(255);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::unsetenv("TMPDIR");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::_exit(body() & 0x7F);
+}
+
+// The result of a child StartAs started: `body`'s value, or -1 when the
+// child could not switch or died.
+inline int FinishAs(pid_t pid) {
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
   return WEXITSTATUS(status);
 }
+
+// Runs `body` as `user` and waits for it.
+inline int RunAs(const LocalUser& user, const std::function<int()>& body) { return FinishAs(StartAs(user, body)); }
 
 }  // namespace orlix::testsupport
