@@ -93,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.queue = "Orlix_X7500";
     request.user = "alice";
     request.folders = folders;
+    // Both kinds of user: what an administrator may change reaches deeper.
+    request.administrator = job % 2 == 1;
     orlix::CommandOutcome outcome = orlix::ProcessCommand(request);
 
     const std::string_view base = orlix::CommandBaseName(title);

@@ -1,6 +1,14 @@
 // The printer-address list.
 #include "connectivity/kav_tandem_printer_plist.h"
 
+#include <unistd.h>
+
+#include "connectivity/address_list_merge.h"
+#include "host/host.h"
+#include "host/printer.h"
+#include "util/file_lock.h"
+#include "util/log.h"
+
 #include <strings.h>
 
 #include <charconv>
@@ -53,6 +61,7 @@ std::string ToUtf8Line(const std::string& line) {
 
 KAVTandemPrinterPList::KAVTandemPrinterPList() : PropertyListFile(kTandemPrinterListPath, true, 0) {
   if (list_ && list_->AsArray() != nullptr) working_ = *list_->AsArray();
+  read_ = working_;
   usable_ = true;
 }
 
@@ -193,4 +202,20 @@ bool KAVTandemPrinterPList::GetDataBlob(std::string_view name, int blockId, std:
   return true;
 }
 
-bool KAVTandemPrinterPList::Save() { return PropertyListFile::Save(PlistValue(working_)); }
+bool KAVTandemPrinterPList::Save() {
+  // The users of a queue take turns: from reading what the queue holds to
+  // the queue having stored the joined list, nobody else stores. A lock held
+  // too long (a stuck client) is waited for a few seconds only.
+  orlix::Printer* printer = orlix::CurrentHost().GetPrinter();
+  const std::string lockPath = printer != nullptr ? orlix::AddressListLockPath(printer->Name()) : std::string();
+  const orlix::FileLock turn(lockPath, std::chrono::seconds(10));
+  if (!turn.held() && !lockPath.empty() && ::access(lockPath.c_str(), F_OK) == 0)
+    orlix::LogLine(orlix::LogLevel::kWarning, "the address list is stored without its lock: " + lockPath);
+  // Other users of the queue may have stored the list since it was read:
+  // their changes stay, ours go on top.
+  if (std::optional<PlistValue> stored = ReadStoredList(); stored && stored->AsArray() != nullptr)
+    working_ = orlix::MergeAddressLists(read_, working_, *stored->AsArray());
+  if (!PropertyListFile::Save(PlistValue(working_))) return false;
+  read_ = working_;
+  return true;
+}

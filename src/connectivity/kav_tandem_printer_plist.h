@@ -40,7 +40,9 @@ class KAVTandemPrinterPList : public PropertyListFile {
   // Appends block `blockId`'s lines to `out`; false without a record, for a
   // version "0" or "1" record, or when the record has no such block.
   bool GetDataBlob(std::string_view name, int blockId, std::vector<std::string>* out) const;
-  // Saves the working array.
+  // Saves the working array, joined with what the queue stores now: the
+  // records and blocks changed here since the list was read win, the rest
+  // is the queue's (MergeAddressLists).
   bool Save();
 
   const orlix::PlistArray& Elements() const { return working_; }
@@ -54,6 +56,7 @@ class KAVTandemPrinterPList : public PropertyListFile {
   std::size_t RecordEnd(std::size_t record) const;
 
   orlix::PlistArray working_;
+  orlix::PlistArray read_;  // the list as read or last saved
   bool modified_ = false;
   bool usable_ = false;
 };

@@ -130,6 +130,17 @@ void PropertyListFile::LoadFromQueuePPD(const std::string& ppdPath) {
   }
 }
 
+std::optional<PlistValue> PropertyListFile::ReadStoredList() const {
+  if (CurrentHost().SystemMinorRelease() < 7) return std::nullopt;
+  Printer* printer = CurrentHost().GetPrinter();
+  std::optional<std::string> ppd = printer != nullptr ? printer->PPDPath() : std::nullopt;
+  if (!ppd || ppd->empty()) return std::nullopt;
+  bool empty = false;
+  std::optional<PlistValue> list = ReadListSection(*ppd, &empty);
+  if (empty) return PlistValue(PlistArray{});
+  return list;
+}
+
 void PropertyListFile::LoadFromFile() {
   if (file_.empty()) return;
   std::optional<std::string> text = ReadWholeFile(file_);

@@ -52,6 +52,11 @@ class PropertyListFile {
   // no file to save to.
   PropertyListFile();
 
+  // The list as the queue stores it now (release 7 on: the queue's PPD,
+  // read afresh), for joining changes made since it was read: an empty list
+  // when the queue holds none; nullopt when it cannot be read.
+  std::optional<orlix::PlistValue> ReadStoredList() const;
+
   std::optional<orlix::PlistValue> list_;
 
  private:

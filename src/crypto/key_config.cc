@@ -1,13 +1,19 @@
 // Key file reader and the process-wide key material.
 #include "crypto/key_config.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <mutex>
-#include <sstream>
 
 #include "crypto/hex.h"
 #include "crypto/secure_wipe.h"
 #include "util/log.h"
+#include "util/user_notice.h"
 
 namespace orlix {
 namespace {
@@ -128,19 +134,57 @@ std::optional<KeyConfig> KeyConfig::Parse(std::string_view text, std::string_vie
   return config;
 }
 
-std::optional<KeyConfig> KeyConfig::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot open key file";
+namespace {
+
+// A key file is a few lines; anything far larger is not one.
+constexpr std::size_t kMaxKeyFileBytes = 64 * 1024;
+
+std::string KeyFileWarning(const struct stat& info, const std::string& path) {
+  const group* lp = ::getgrnam("lp");
+  const bool trustedGroup = info.st_gid == 0 || (lp != nullptr && info.st_gid == lp->gr_gid);
+  if ((info.st_mode & S_IROTH) != 0) return path + ": readable by every user (chmod o-r)";
+  if ((info.st_mode & S_IRGRP) != 0 && !trustedGroup)
+    return path + ": readable by its group, which is neither root nor lp (chgrp lp)";
+  return {};
+}
+
+}  // namespace
+
+std::optional<KeyConfig> KeyConfig::Load(const std::string& path, std::string* error, std::string* warning) {
+  auto fail = [&](const std::string& why) -> std::optional<KeyConfig> {
+    if (error) *error = path + ": " + why;
     return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot open key file: ") + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail("not a regular file");
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = path + ": cannot read key file";
-    return std::nullopt;
+  // Whoever can write the keys can make every client encrypt with theirs.
+  if (info.st_uid != 0 && info.st_uid != ::geteuid()) {
+    ::close(fd);
+    return fail("refused: owned by another user (chown root)");
   }
-  std::string text = buffer.str();
+  if ((info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && info.st_gid != 0)) {
+    ::close(fd);
+    return fail("refused: writable by others (chmod go-w)");
+  }
+  if (const std::string warned = KeyFileWarning(info, path); !warned.empty()) {
+    if (warning)
+      *warning = warned;
+    else
+      LogLine(LogLevel::kWarning, warned);
+  }
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < kMaxKeyFileBytes)
+    text.append(buffer, static_cast<std::size_t>(n));
+  SecureWipe(buffer, sizeof buffer);
+  ::close(fd);
+  if (n < 0) return fail("cannot read key file");
   std::optional<KeyConfig> config = Parse(text, path, error);
   SecureWipe(text);
   return config;
@@ -150,10 +194,16 @@ std::shared_ptr<const KeyConfig> CurrentKeyConfig() {
   CurrentState& state = Current();
   std::lock_guard<std::mutex> lock(state.mutex);
   if (!state.config) {
-    std::string error;
-    std::optional<KeyConfig> loaded = KeyConfig::Load(kDefaultKeyFilePath, &error);
+    std::string error, warning;
+    std::optional<KeyConfig> loaded = KeyConfig::Load(kDefaultKeyFilePath, &error, &warning);
+    if (!warning.empty()) NoticeUser(warning);
     if (!loaded) {
-      LogLine(LogLevel::kError, "key material unavailable: " + error);
+      // A file that is there but refused is the user's business; a missing
+      // one only the log's.
+      if (error.find("refused") != std::string::npos)
+        NoticeUser("key material unavailable: " + error);
+      else
+        LogLine(LogLevel::kError, "key material unavailable: " + error);
       loaded.emplace();
     }
     state.config = std::make_shared<const KeyConfig>(std::move(*loaded));
@@ -169,7 +219,9 @@ std::shared_ptr<const KeyConfig> SetCurrentKeyConfig(std::shared_ptr<const KeyCo
 }
 
 bool UseKeyFile(const std::string& path, std::string* error) {
-  std::optional<KeyConfig> loaded = KeyConfig::Load(path, error);
+  std::string warning;
+  std::optional<KeyConfig> loaded = KeyConfig::Load(path, error, &warning);
+  if (!warning.empty()) NoticeUser(warning);
   if (!loaded) return false;
   SetCurrentKeyConfig(std::make_shared<const KeyConfig>(std::move(*loaded)));
   return true;

@@ -53,13 +53,18 @@ struct KeyConfig {
   // ("<source>:<line>: ..."). On error returns nullopt and sets *error.
   static std::optional<KeyConfig> Parse(std::string_view text, std::string_view source,
                                         std::string* error);
-  // Reads and parses the file at `path`; errors name the path.
-  static std::optional<KeyConfig> Load(const std::string& path, std::string* error);
+  // Reads and parses the file at `path`; errors name the path. A file that
+  // is not regular, belongs to someone other than root or this user, or is
+  // writable by others (group writable counts unless the group is root) is
+  // refused. One readable by every user, or by a group other than root and
+  // lp, is read with a warning in *warning (logged when `warning` is null).
+  static std::optional<KeyConfig> Load(const std::string& path, std::string* error, std::string* warning = nullptr);
 };
 
 // The process-wide key material the driver's operations use. Until one is
 // installed, the first call reads kDefaultKeyFilePath; when that fails the
-// failure is logged once and an empty configuration (no keys) is used.
+// failure is logged once and an empty configuration (no keys) is used. A
+// refused file and a warning reach the user (NoticeUser).
 std::shared_ptr<const KeyConfig> CurrentKeyConfig();
 
 // Installs `config` as the current key material (null: read the default file
@@ -67,8 +72,8 @@ std::shared_ptr<const KeyConfig> CurrentKeyConfig();
 std::shared_ptr<const KeyConfig> SetCurrentKeyConfig(std::shared_ptr<const KeyConfig> config);
 
 // Loads `path` and installs it; on failure leaves the current configuration
-// alone and sets *error (naming the path and line). For the `--keys FILE`
-// option of the command-line tools.
+// alone and sets *error (naming the path and line); a warning goes to the
+// user (NoticeUser). For the `--keys FILE` option of the command-line tools.
 bool UseKeyFile(const std::string& path, std::string* error);
 
 // RAII: installs a configuration for the lifetime of the object (tests).

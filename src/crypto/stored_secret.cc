@@ -5,6 +5,8 @@
 #include <nettle/cbc.h>
 #include <nettle/pbkdf2.h>
 
+#include <sys/random.h>
+
 #include <cstring>
 
 #include "crypto/base64.h"
@@ -133,6 +135,31 @@ std::optional<std::string> CryptStoredSecret(std::string_view text, std::string_
   return result;
 }
 
+std::optional<std::string> EncryptStoredSecretWithFreshVector(std::string_view text, std::string_view passphrase) {
+  uint8_t vector[kBlock];
+  if (::getrandom(vector, sizeof vector, 0) != static_cast<ssize_t>(sizeof vector)) {
+    Report("cdsaEncrypt", "no random vector");
+    return std::nullopt;
+  }
+  std::optional<std::string> cipher = CryptStoredSecret(text, passphrase, std::span<const uint8_t, 16>(vector), true);
+  if (!cipher) return std::nullopt;
+  return kStoredSecretVersionPrefix + Base64Encode(std::span<const uint8_t>(vector, sizeof vector)) + *cipher;
+}
+
+std::optional<std::string> DecryptVersionedStoredSecret(std::string_view text, std::string_view passphrase) {
+  // The prefix, the vector's 24 Base64 characters, then the ciphertext's.
+  constexpr size_t kVectorChars = 24;
+  text.remove_prefix(std::strlen(kStoredSecretVersionPrefix));
+  std::optional<std::vector<uint8_t>> vector =
+      text.size() > kVectorChars ? Base64DecodeStrict(text.substr(0, kVectorChars)) : std::nullopt;
+  if (!vector || vector->size() != kBlock) {
+    Report("cdsaDecrypt", "stored value has no vector");
+    return std::nullopt;
+  }
+  return CryptStoredSecret(text.substr(kVectorChars), passphrase, std::span<const uint8_t, 16>(vector->data(), kBlock),
+                           false);
+}
+
 }  // namespace orlix
 
 std::optional<std::string> CSSMCreateCryptoString(const char* text, const char* passphrase,
@@ -142,11 +169,6 @@ std::optional<std::string> CSSMCreateCryptoString(const char* text, const char* 
     orlix::Report("DeriveKey", "no passphrase");
     return std::nullopt;
   }
-  std::shared_ptr<const orlix::KeyConfig> keys = orlix::CurrentKeyConfig();
-  if (!keys->secret_iv) {
-    orlix::Report(step, "no secret_iv in the key material");
-    return std::nullopt;
-  }
   if (text == nullptr) {
     if (!encrypt) {
       orlix::Report(step, "no stored value");
@@ -154,7 +176,18 @@ std::optional<std::string> CSSMCreateCryptoString(const char* text, const char* 
     }
     text = "";
   }
-  return orlix::CryptStoredSecret(text, passphrase, *keys->secret_iv, encrypt);
+  // New values carry their own vector, so reading one needs no key file;
+  // storing one does: without the administrator's key material a secret is
+  // not stored at all, never under the built-in passphrase alone.
+  if (!encrypt && std::string_view(text).rfind(orlix::kStoredSecretVersionPrefix, 0) == 0)
+    return orlix::DecryptVersionedStoredSecret(text, passphrase);
+  std::shared_ptr<const orlix::KeyConfig> keys = orlix::CurrentKeyConfig();
+  if (!keys->secret_iv) {
+    orlix::Report(step, "no secret_iv in the key material");
+    return std::nullopt;
+  }
+  if (encrypt) return orlix::EncryptStoredSecretWithFreshVector(text, passphrase);
+  return orlix::CryptStoredSecret(text, passphrase, *keys->secret_iv, false);
 }
 
 std::optional<std::string> VXCFCreateEncryptedString(const char* plain, const char* passphrase) {

@@ -1,11 +1,19 @@
 #include "filters/command_processor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <vector>
 #include <cstring>
 #include <unistd.h>
 
+#include "util/file_lock.h"
 #include "util/safe_files.h"
+#include "filters/queue_data_rights.h"
+#include "host/plist_value.h"
 #include "jobticket/kav_job_ticket.h"
+#include "serverdata/ppd_file_ptr.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/server_data_fetch.h"
 
@@ -70,16 +78,104 @@ bool HasControlCharacters(std::string_view text) {
   return false;
 }
 
-// Stores the text as a server-data section of the queue's PPD.
-CommandOutcome StoreSection(Answer& answer, std::string_view text, std::string_view section) {
+// One past the last chunk of `key` in the PPD that still holds data.
+std::uint32_t UsedChunkEnd(const std::string& ppdPath, std::string_view key) {
+  PpdFilePtr ppd = OpenPpdFile(ppdPath.c_str());
+  if (!ppd) return 0;
+  std::uint32_t end = 0;
+  for (std::uint32_t i = 0; i < 0x10000; ++i) {
+    const char* value = FindPpdAttributeValue(ppd.get(), ChunkName(key, i).c_str());
+    if (value == nullptr) break;
+    if (value[0] != '\0') end = i + 1;
+  }
+  return end;
+}
+
+// "PPD:" lines emptying chunks [from, to) of `key`: the scheduler cannot
+// drop a keyword, but an empty value keeps its line short.
+std::string ClearChunkMessages(std::string_view key, std::uint32_t from, std::uint32_t to) {
+  std::string messages, line;
+  for (std::uint32_t i = from; i < to; ++i) {
+    const std::string item = " " + ChunkName(key, i) + "=\"\"";
+    if (!line.empty() && line.size() + item.size() > kPpdMessageLineLimit) {
+      messages += line + "\n";
+      line.clear();
+    }
+    if (line.empty()) line = "PPD:";
+    line += item;
+  }
+  if (!line.empty()) messages += line + "\n";
+  return messages;
+}
+
+// Stores the text as a server-data section of the queue's PPD; chunks a
+// longer earlier text left behind are emptied, so a smaller store leaves
+// the PPD no larger than it needs.
+CommandOutcome StoreSection(Answer& answer, const CommandRequest& request, std::string_view text,
+                            std::string_view section) {
   if (text.size() > kMaxSectionTextBytes) {
     return answer.Refuse("text of " + std::to_string(text.size()) + " bytes exceeds " +
                          std::to_string(kMaxSectionTextBytes));
   }
   const std::string key = "VX" + std::string(section);
   if (!IsValidSectionKey(key)) return answer.Refuse("unusable section key");
-  answer.outcome.messages += FormatPpdUpdateMessages(key, EncodeSectionChunks(text));
+  const std::vector<std::string> chunks = EncodeSectionChunks(text);
+  answer.outcome.messages += FormatPpdUpdateMessages(key, chunks);
+  const auto terminator = static_cast<std::uint32_t>(chunks.size());
+  answer.outcome.messages += ClearChunkMessages(key, terminator + 1, UsedChunkEnd(request.ppd, key));
   return answer.Accept("stored " + std::to_string(text.size()) + " bytes as " + key);
+}
+
+// The printer names of an address list (a name, its address, its flag).
+std::vector<std::string> AddressListNames(std::string_view xml) {
+  std::vector<std::string> names;
+  const std::optional<PlistValue> list = FromPlistXml(xml);
+  const PlistArray* items = list ? list->AsArray() : nullptr;
+  if (items == nullptr) return names;
+  for (std::size_t i = 0; i + 2 < items->size(); ++i) {
+    const std::string* name = (*items)[i].AsString();
+    if (name != nullptr && (*items)[i + 1].AsString() != nullptr && (*items)[i + 2].AsBoolean() != nullptr)
+      names.push_back(*name);
+  }
+  return names;
+}
+
+// The address list: every user may store it, as the panel does; only an
+// administrator may store text that is not a list, or drop a printer's
+// record that others rely on.
+CommandOutcome StoreAddressList(Answer& answer, const CommandRequest& request, std::string_view text) {
+  // The lock the panels take turns with (they can open it, not make it).
+  if (const std::string name = request.queue + ".lock"; IsPlainFileName(name))
+    MakeLockFile(request.folders.bidi + name);
+  if (!request.administrator) {
+    const std::optional<PlistValue> list = FromPlistXml(text);
+    if (!list || !list->AsArray())
+      return answer.Refuse("text is not an address list (only an administrator may store other text)");
+    PpdFilePtr ppd = OpenPpdFile(request.ppd.c_str());
+    const SectionReadResult stored = ReadSectionFromPpd(ppd.get(), "VXDriverPreference");
+    if (stored.outcome == SectionReadResult::Outcome::kComplete) {
+      const std::vector<std::string> kept = AddressListNames(text);
+      for (const std::string& name : AddressListNames(stored.bytes.view())) {
+        if (std::find(kept.begin(), kept.end(), name) == kept.end())
+          return answer.Refuse("the record of '" + Printable(name, 64) +
+                               "' would go; only an administrator may remove it");
+      }
+    }
+  }
+  return StoreSection(answer, request, text, "DriverPreference");
+}
+
+// Remembered popup answers are each user's own now and never kept in the
+// queue's PPD, which every user can fetch: an old client's store is
+// refused, and whatever such stores left in the PPD is emptied.
+CommandOutcome ForgetPopupAnswers(Answer& answer, const CommandRequest& request) {
+  answer.outcome.messages += ClearChunkMessages("VXPopupJnData", 0, UsedChunkEnd(request.ppd, "VXPopupJnData"));
+  return answer.Refuse("remembered answers are kept in each user's own settings, not in the queue");
+}
+
+CommandOutcome RefuseUnlessAdministrator(Answer& answer, const CommandRequest& request, const std::string& what) {
+  return answer.Refuse("user '" + Printable(request.user, 64) + "' may not " + what +
+                       " (only an administrator: root or the group " + kQueueAdministratorGroup + ")");
 }
 
 CommandOutcome TicketFileName(Answer& answer, const CommandRequest& request, std::string_view text) {
@@ -125,6 +221,9 @@ bool IsLocaleCode(std::string_view text) {
 }
 
 CommandOutcome KeepLocale(Answer& answer, const CommandRequest& request, std::string_view text) {
+  // Every panel starts with this command: the address list's lock is there
+  // before the first store.
+  if (const std::string lock = request.queue + ".lock"; IsPlainFileName(lock)) MakeLockFile(request.folders.bidi + lock);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.remove_suffix(1);
   if (!IsLocaleCode(text)) return answer.Refuse("'" + Printable(text) + "' is not a language code");
   const std::string name = request.queue + ".locale";
@@ -137,6 +236,8 @@ CommandOutcome KeepLocale(Answer& answer, const CommandRequest& request, std::st
 }
 
 CommandOutcome DeleteUpdateFiles(Answer& answer, const CommandRequest& request, std::string_view text) {
+  // The server data serves every user of the queue.
+  if (!request.administrator) return RefuseUnlessAdministrator(answer, request, "delete the queue's server data");
   if (text.size() > kMaxCommandPathBytes || HasControlCharacters(text)) return answer.Refuse("malformed argument");
   const std::string& queue = request.queue;
   struct Candidate {
@@ -220,7 +321,7 @@ std::string_view PpdCopyPath(std::string_view rest) {
 }  // namespace
 
 CommandOutcome HandleUpdateCommands(const CommandRequest& request) {
-  return HandleUpdateCommands(request, std::chrono::milliseconds(8000));
+  return HandleUpdateCommands(request, kServerFetchTimeout);
 }
 
 CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::milliseconds timeout) {
@@ -241,6 +342,13 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::
   }
   ParsedAddress parsed;
   if (!ParseServerAddress(address, &parsed)) return answer.Refuse("'" + Printable(address, 64) + "' is not a server address");
+  // The answer replaces the queue's server data for every user: only from
+  // the queue's own server, unless an administrator asks.
+  if (!request.administrator && !IsQueueServerAddress(address, request.device_uri, request.ppd, request.queue)) {
+    return RefuseUnlessAdministrator(answer, request,
+                                     "fetch server data from '" + Printable(address, 64) +
+                                         "', which is not the queue's print server");
+  }
   if (!IsPlainFileName(request.queue + ".bididata") || !IsPlainFileName("ConnectionErrorInfoFile" + request.queue + ".txt")) {
     return answer.Refuse("queue name unusable for a file name");
   }
@@ -272,9 +380,9 @@ CommandOutcome ProcessCommand(const CommandRequest& request) {
   if (request.text.size() > kMaxCommandTextBytes) return answer.Refuse("text too long");
   const std::string_view text = EffectiveText(request.text);
 
-  if (base == "Command_KAVPrefs") return StoreSection(answer, text, "DriverPreference");
-  if (base == "command_PopupJnData") return StoreSection(answer, text, "PopupJnData");
-  if (base == "Command_PRINTERLOCALPRESETS") return StoreSection(answer, text, "LocalJPPresets");
+  if (base == "Command_KAVPrefs") return StoreAddressList(answer, request, text);
+  if (base == "command_PopupJnData") return ForgetPopupAnswers(answer, request);
+  if (base == "Command_PRINTERLOCALPRESETS") return StoreSection(answer, request, text, "LocalJPPresets");
   if (base == "Command_LocaleCode") return KeepLocale(answer, request, text);
   if (base == "Command_PSTempFileName") return TicketFileName(answer, request, text);
   if (base == "Command_WritePSTemp") return WriteTicket(answer, request, text);

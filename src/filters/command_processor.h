@@ -36,6 +36,10 @@ struct CommandRequest {
   std::string user;        // the job's user
   std::string ppd;         // the queue's PPD (PPD), for mapping server defaults
   QueueFolders folders;
+  // The job's user may change the queue's data for everyone
+  // (IsQueueAdministrator of `user`; filters/queue_data_rights.h).
+  bool administrator = false;
+  std::string device_uri;  // the queue's device URI (DEVICE_URI)
 };
 
 struct CommandOutcome {

@@ -1,5 +1,7 @@
 #include "host/memory_host.h"
 
+#include "util/private_folder.h"
+
 namespace orlix {
 
 // ---- MemoryPrintSettings ----
@@ -54,6 +56,10 @@ int MemoryPrinter::SendCommand(std::string_view text, std::string_view job_title
 }
 
 // ---- MemoryHost ----
+
+std::string MemoryHost::TemporaryFolder() const {
+  return temporary_folder_.empty() ? ProcessPrivateFolder() : temporary_folder_;
+}
 
 MemoryHost::MemoryHost() : session_(&printer_) {
   identity_.process_name = "orlixpde";

@@ -120,7 +120,6 @@ class MemoryPrintSession : public PrintSession {
   Printer* printer_;  // not owned
 };
 
-inline constexpr const char kDefaultTemporaryFolder[] = "/tmp/";
 inline constexpr const char kDefaultCacheFolder[] = "/var/cache/orlixpde/";
 
 class MemoryHost : public Host {
@@ -135,7 +134,9 @@ class MemoryHost : public Host {
   Printer* GetPrinter() override { return session_.CurrentPrinter(); }
   HostApplicationIdentity ApplicationIdentity() const override { return identity_; }
   int SystemMinorRelease() const override { return minor_release_; }
-  std::string TemporaryFolder() const override { return temporary_folder_; }
+  // The folder set with SetTemporaryFolder, else the process's private
+  // folder (ProcessPrivateFolder).
+  std::string TemporaryFolder() const override;
   std::string CacheFolder() const override { return cache_folder_; }
 
   // Concrete views for setting the host up and reading back what the panel did.
@@ -159,7 +160,7 @@ class MemoryHost : public Host {
   MemoryPrintSession session_;
   HostApplicationIdentity identity_;
   int minor_release_ = kNewestSystemMinorRelease;
-  std::string temporary_folder_ = kDefaultTemporaryFolder;
+  std::string temporary_folder_;
   std::string cache_folder_ = kDefaultCacheFolder;
 };
 

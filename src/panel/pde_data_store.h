@@ -28,13 +28,13 @@ class MemoryPDEDataStore : public PDEDataStore, public PDEDataWriter {
 };
 
 // The writer the panel uses (not owned; null restores the default, the
-// record kept in the queue's PPD). Installing a writer does not change the
-// model's reader.
+// record kept in this user's own configuration, "<queue>.jobnotes" 0600).
+// Installing a writer does not change the model's reader.
 PDEDataWriter& CurrentPDEDataWriter();
 void SetPDEDataWriter(PDEDataWriter* writer);
 // A process-wide memory store (tools without a queue).
 MemoryPDEDataStore& ProcessPDEDataStore();
-// Makes the model read the queue's record when no store of its own was
+// Makes the model read this user's own record when no store of its own was
 // installed and no writer was chosen.
 void UseQueuePDEDataStoreByDefault();
 

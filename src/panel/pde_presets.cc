@@ -1,8 +1,5 @@
 // OrlixFeaturesPDE: local presets moved between the queue's PPD and the JP
 // module, server presets, and the automation presets file.
-#include <fstream>
-#include <sstream>
-
 #include "host/host.h"
 #include "customize/customize_pane_controller.h"
 #include "panel/orlix_features_pde.h"
@@ -17,7 +14,9 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "serverdata/ppd_msg_hdlr.h"
 #include "util/log.h"
+#include "util/private_folder.h"
 #include "util/safe_files.h"
+#include "util/user_notice.h"
 
 namespace {
 
@@ -25,6 +24,9 @@ namespace {
 bool UsableFolderName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
+
+// The JP module's presets: larger files are not ours.
+constexpr std::size_t kMaxPresetsBytes = 16u * 1024u * 1024u;
 
 }  // namespace
 
@@ -41,18 +43,31 @@ void OrlixFeaturesPDE::readLocalPresetsDataFromDynamicPPD() {
   if (path.empty()) return;
   CPPDMsgHdlr handler(orlix::PanelState().destinationPPD, "LocalJPPresets");
   std::string text = handler.GetCStringData();
-  if (!orlix::MakeFolders(path.substr(0, path.rfind('/')))) return;
-  if (!orlix::WriteFileAtomically(path, text, 0644)) myNSLog("readLocalPresetsDataFromDynamicPPD: presets.xml not written");
+  // The presets folder lies in this user's private folder; a folder on the
+  // way that another account made or opened is never written into.
+  const std::string base = host_->TemporaryFolder();
+  const std::string relative = path.substr(base.size(), path.rfind('/') - base.size());
+  std::string why;
+  if (!orlix::MakePrivateSubfolders(base, relative, &why)) {
+    orlix::NoticeUser("the local presets were not handed to the job properties: " + why);
+    return;
+  }
+  if (!orlix::WriteFileAtomically(path, text, 0600, &why))
+    orlix::NoticeUser("the local presets were not handed to the job properties: " + why);
 }
 
 void OrlixFeaturesPDE::writeLocalJPPresetsToDynamicPPD() {
   std::string path = LocalPresetsFilePath();
   if (path.empty()) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  sendCommand(buffer.str(), "Command_PRINTERLOCALPRESETS");
+  std::string text;
+  const orlix::OwnedFileStatus status = orlix::ReadOwnedFile(path, kMaxPresetsBytes, &text);
+  if (status == orlix::OwnedFileStatus::kMissing) return;
+  if (status != orlix::OwnedFileStatus::kOk) {
+    orlix::NoticeUser("the local presets were not kept: '" + path + "' " + orlix::OwnedFileStatusText(status));
+    return;
+  }
+  if (!sendCommand(text, "Command_PRINTERLOCALPRESETS"))
+    orlix::NoticeUser("the local presets were not kept: the printer's queue did not take them");
 }
 
 void OrlixFeaturesPDE::resetJPServerpresetKeys() {

@@ -11,7 +11,9 @@
 #include "host/host.h"
 #include "ppdx/kav_ppd.h"
 #include "util/log.h"
+#include "util/private_folder.h"
 #include "util/safe_files.h"
+#include "util/user_notice.h"
 
 namespace orlix {
 namespace {
@@ -31,20 +33,7 @@ bool ReadAll(const std::string& path, std::string* out) {
 bool CopyFileAtomically(const std::string& from, const std::string& to) {
   std::string data;
   if (from.empty() || !ReadAll(from, &data)) return false;
-  return WriteFileAtomically(to, data, 0644);
-}
-
-bool MakeFolders(const std::string& folder) {
-  if (folder.empty()) return false;
-  std::size_t pos = 0;
-  while (pos != std::string::npos) {
-    pos = folder.find('/', pos + 1);
-    std::string part = folder.substr(0, pos);
-    if (part.empty()) continue;
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st {};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return WriteFileAtomically(to, data, 0600);
 }
 
 std::string MakePrivatePPDCopy(KAVPPD* model, int minorRelease, const std::string& temporaryFolder) {
@@ -54,10 +43,20 @@ std::string MakePrivatePPDCopy(KAVPPD* model, int minorRelease, const std::strin
   std::string name = model->GetPPDFileName();
   if (ppdPath.empty() || name.empty()) return {};
 
+  // The copy goes only into a folder of this user's own: a shared folder
+  // would let another account plant the file we hand on as our PPD.
+  std::string why;
+  if (!IsPrivateFolder(temporaryFolder, &why)) {
+    NoticeUser("the private copy of the printer's PPD was not made: " + why);
+    return minorRelease >= 7 ? ppdPath : std::string();
+  }
   std::string copy;
   if (minorRelease >= 7) {
     copy = JoinFolder(temporaryFolder, "kavcopy.ppd");
-    if (!CopyFileAtomically(ppdPath, copy)) myNSLog("PDEData: the private PPD copy could not be made");
+    if (!CopyFileAtomically(ppdPath, copy)) {
+      NoticeUser("the private copy of the printer's PPD could not be written to '" + copy + "'");
+      copy.clear();
+    }
   }
   std::string copyPath;
   if (name.find(".ppd") == std::string::npos) {
@@ -68,7 +67,7 @@ std::string MakePrivatePPDCopy(KAVPPD* model, int minorRelease, const std::strin
     copyPath = JoinFolder(temporaryFolder, name);
   }
   if (minorRelease < 7 && !CopyFileAtomically(ppdPath, copyPath))
-    myNSLog("PDEData: the private PPD copy could not be made");
+    NoticeUser("the private copy of the printer's PPD could not be written to '" + copyPath + "'");
   return copyPath;
 }
 

@@ -13,14 +13,13 @@ namespace orlix {
 // False, and `to` untouched, when any step fails.
 bool CopyFileAtomically(const std::string& from, const std::string& to);
 
-// Creates `folder` and its missing parents (mode 0700 for new ones).
-bool MakeFolders(const std::string& folder);
-
-// Makes the copy for `model` and answers its path: on minor release 7 or
-// later "kavcopy.ppd" in `temporaryFolder` (the PPD's own path when no copy
-// path results); on 6 and before, the PPD's name in `temporaryFolder`. A
-// PPD name without ".ppd" gives the name + ".ppd" there. Empty for a model
-// without a file.
+// Makes the copy for `model` (mode 0600) and answers its path: on minor
+// release 7 or later "kavcopy.ppd" in `temporaryFolder` (the PPD's own path
+// when no copy results); on 6 and before, the PPD's name in
+// `temporaryFolder`. A PPD name without ".ppd" gives the name + ".ppd"
+// there. `temporaryFolder` must be private to this user (IsPrivateFolder):
+// otherwise the user is told, nothing is written and the answer is the
+// PPD's own path (empty before release 7). Empty for a model without a file.
 std::string MakePrivatePPDCopy(KAVPPD* model, int minorRelease, const std::string& temporaryFolder);
 
 }  // namespace orlix

@@ -1,14 +1,19 @@
-// The panel's services on the queue's own channels: the remembered printer
-// addresses in the queue's driver preferences, the popup job-notes record
-// in the queue's PPD and the server language code. These are the defaults;
-// tests install memory versions through the setters of each service.
+// The panel's default services: the remembered printer addresses in the
+// queue's driver preferences, the popup job-notes record in this user's own
+// configuration and the server language code. Tests install memory versions
+// through the setters of each service.
 #include <string>
 
 #include "connectivity/kav_tandem_printer_plist.h"
 #include "panel/pde_data_store.h"
 #include "panel/printer_address_book.h"
 #include "serverdata/jp_conversation.h"
-#include "serverdata/pde_data_store.h"
+#include "host/host.h"
+#include "host/printer.h"
+#include "util/log.h"
+#include "util/queue_folders.h"
+#include "util/user_config.h"
+#include "util/user_notice.h"
 
 namespace orlix {
 namespace {
@@ -38,11 +43,41 @@ class TandemAddressBook : public PrinterAddressBook {
   KAVTandemPrinterPList list_;
 };
 
-class QueuePDEDataStore : public PDEDataStore, public PDEDataWriter {
+// The remembered popup job-notes answers of this user on the dialog's queue:
+// a file of the user's own configuration ("<queue>.jobnotes", 0600). They
+// are answers to accounting prompts, so no other account may read them;
+// the queue's PPD, which every user can fetch, never holds them.
+class UserPDEDataStore : public PDEDataStore, public PDEDataWriter {
  public:
-  int VXPDEDataRead(const char* name, std::string* data) override { return ::VXPDEDataRead(name, data); }
-  int VXPDEDataWrite(const char* name, const std::string& data) override {
-    return ::VXPDEDataWrite(name, data.c_str(), data.size());
+  int VXPDEDataRead(const char*, std::string* data) override {
+    if (data == nullptr) return -50;
+    data->clear();
+    const std::string name = FileName();
+    if (name.empty()) return 1;
+    std::string text;
+    const OwnedFileStatus status = ReadUserConfigFile(name, kMaxRecordBytes, &text);
+    if (status == OwnedFileStatus::kMissing) return 0;
+    if (status != OwnedFileStatus::kOk) {
+      LogLine(LogLevel::kWarning, "popup job-notes answers '" + name + "' not read: " + OwnedFileStatusText(status));
+      return 1;
+    }
+    *data = std::move(text);
+    return 0;
+  }
+  int VXPDEDataWrite(const char*, const std::string& data) override {
+    const std::string name = FileName();
+    std::string why = "the queue's name cannot name a file";
+    if (!name.empty() && WriteUserConfigFile(name, data, &why)) return 0;
+    NoticeUser("your accounting answers were not remembered: " + why);
+    return 1;
+  }
+
+ private:
+  static constexpr std::size_t kMaxRecordBytes = 64u * 1024u;
+  static std::string FileName() {
+    Printer* printer = CurrentHost().GetPrinter();
+    const std::string name = printer != nullptr ? printer->Name() + ".jobnotes" : std::string();
+    return IsPlainFileName(name) && name != ".jobnotes" ? name : std::string();
   }
 };
 
@@ -51,11 +86,11 @@ class QueuePDEDataStore : public PDEDataStore, public PDEDataWriter {
 std::unique_ptr<PrinterAddressBook> CreateQueueAddressBook() { return std::make_unique<TandemAddressBook>(); }
 
 PDEDataWriter& QueuePDEDataWriter() {
-  static QueuePDEDataStore store;
+  static UserPDEDataStore store;
   return store;
 }
 
-PDEDataStore& QueuePDEDataReader() { return static_cast<QueuePDEDataStore&>(QueuePDEDataWriter()); }
+PDEDataStore& QueuePDEDataReader() { return static_cast<UserPDEDataStore&>(QueuePDEDataWriter()); }
 
 std::string QueueServerLanguageCode() {
   getCurrentLocaleCode();

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -529,18 +530,36 @@ FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reas
   }
   std::string uri = PrinterUriFor(address);
   int timeout = static_cast<int>(std::max<long long>(request.timeout.count(), 1));
+  char waited[32];
+  std::snprintf(waited, sizeof waited, "%.1f", timeout / 1000.0);
 
+  // The last good data stays: a failed fetch only writes why it failed.
   auto fail = [&](const std::string& why) {
-    unlink(BidiDataFilePath(request.bidiFolder, request.queue).c_str());  // never stale data
-    WriteConnectionErrorFile(request.cacheFolder, request.queue, why);
+    if (!WriteConnectionErrorFile(request.cacheFolder, request.queue, why)) {
+      say(why + "; and cannot write " + ConnectionErrorFilePath(request.cacheFolder, request.queue) + ": " +
+          std::strerror(errno));
+      return FetchResult::kWriteFailed;
+    }
     say(why);
     return FetchResult::kConnectionError;
+  };
+  // Names the cause of a failed connection or request at once. libcups
+  // keeps the system's text of a failed connect as its last error.
+  auto cause = [&](int error, std::string text) -> std::string {
+    if (error == ETIMEDOUT || error == EAGAIN || error == EWOULDBLOCK || text == std::strerror(ETIMEDOUT))
+      return std::string("no answer within ") + waited + " s";
+    if (error == ECONNREFUSED || text == std::strerror(ECONNREFUSED)) return "connection refused";
+    // libcups reports a connect that every address refused as "host down".
+    if (text == std::strerror(EHOSTDOWN)) return "connection refused (or the host is down)";
+    if (error != 0) return std::strerror(error);
+    return text;
   };
 
   http_t* http = httpConnect2(address.host.c_str(), address.port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
                               1, timeout, nullptr);
-  if (http == nullptr) return fail("cannot connect to " + uri + ": " + cupsLastErrorString());
+  if (http == nullptr) return fail("cannot connect to " + uri + ": " + cause(0, cupsLastErrorString()));
   std::unique_ptr<http_t, void (*)(http_t*)> connection(http, httpClose);
+  // No callback: a request that waits longer than this for the answer fails.
   httpSetTimeout(http, timeout / 1000.0, nullptr, nullptr);
 
   ipp_t* query = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
@@ -551,14 +570,25 @@ FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reas
   static const char* const kWanted[] = {"all", "media-col-database", "printer-input-tray-level",
                                         "printer-input-tray-capacity"};
   ippAddStrings(query, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
+  const auto asked = std::chrono::steady_clock::now();
   std::unique_ptr<ipp_t, void (*)(ipp_t*)> answer(cupsDoRequest(http, query, "/ipp/print"), ippDelete);
-  if (answer == nullptr || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    return fail(uri + " answered: " + cupsLastErrorString());
+  if (answer == nullptr) {
+    int error = httpError(http);
+    // libcups reports a request that ran out of time as a bare failure.
+    if (error == 0 && std::chrono::steady_clock::now() - asked >= request.timeout) error = ETIMEDOUT;
+    return fail(uri + " did not answer: " + cause(error, cupsLastErrorString()));
+  }
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    return fail(uri + " refused the request: " + cupsLastErrorString());
   }
 
   ServerSections sections = SectionsFromPrinterAttributes(answer.get(), request);
   if (!WriteBidiDataFile(request.bidiFolder, request.queue, BidiDataText(sections))) {
-    say("cannot write " + BidiDataFilePath(request.bidiFolder, request.queue));
+    // Whoever waits for the data learns why at once, not after its wait.
+    const std::string why = "cannot write " + BidiDataFilePath(request.bidiFolder, request.queue) + ": " +
+                            std::strerror(errno);
+    WriteConnectionErrorFile(request.cacheFolder, request.queue, why);
+    say(why);
     return FetchResult::kWriteFailed;
   }
   unlink(ConnectionErrorFilePath(request.cacheFolder, request.queue).c_str());

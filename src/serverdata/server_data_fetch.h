@@ -19,6 +19,8 @@
 
 namespace orlix {
 
+inline constexpr std::chrono::milliseconds kServerFetchTimeout{2500};
+
 struct ServerFetchRequest {
   std::string address;      // "host" or "host:port" ("[v6]" or "[v6]:port"); port 631 by default
   std::string queue;        // the queue's name: a plain file name
@@ -27,7 +29,9 @@ struct ServerFetchRequest {
   std::string ppdPath;      // the queue's PPD, for mapping defaults to its keywords (may be empty)
   std::string ppdLocation;  // the PPD path named to the JP module (the panel's copy)
   std::string languageCode = "en";
-  std::chrono::milliseconds timeout{8000};  // connection and answer, each
+  // Connection and answer, each: the queue runs one job at a time, so a
+  // silent server holds every user's jobs this long at most.
+  std::chrono::milliseconds timeout{kServerFetchTimeout};
 };
 
 enum class FetchResult {
@@ -73,8 +77,10 @@ std::string BidiDataFilePath(const std::string& folder, const std::string& queue
 std::string BidiMarkerFilePath(const std::string& folder, const std::string& queue);
 std::string ConnectionErrorFilePath(const std::string& folder, const std::string& queue);
 
-// Asks the server and writes the files. `reason`, when not null, receives a
-// line for the job's log.
+// Asks the server and writes the files. A failure leaves the last good bidi
+// data file in place and writes the connection-error file naming the cause
+// (no answer in time, refused, cannot write). `reason`, when not null,
+// receives a line for the job's log.
 FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reason);
 
 }  // namespace orlix

@@ -1,5 +1,6 @@
 #include "ui/alerts.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 #include "ui/ui_text.h"
@@ -41,6 +42,21 @@ QMessageBox* ShowSheet(const AlertText& text, QWidget* window, std::function<voi
   });
   box->open();
   return box;
+}
+
+QMessageBox* ShowNotice(const QString& text, QWidget* window) {
+  const bool onWindow = window != nullptr && window->isVisible();
+  QMessageBox* box = MakeAlert({Text("NOTICE", "Orlix Features"), text, Text("OK", "OK"), {}}, onWindow ? window : nullptr);
+  box->setWindowModality(onWindow ? Qt::WindowModal : Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  return box;
+}
+
+std::unique_ptr<ScopedUserNoticeHandler> ShowNoticesOn(QWidget* window) {
+  QPointer<QWidget> target(window);
+  return std::make_unique<ScopedUserNoticeHandler>(
+      [target](std::string_view text) { ShowNotice(QString::fromUtf8(text.data(), static_cast<int>(text.size())), target.data()); });
 }
 
 AlertText TwoWayErrorAlert() {

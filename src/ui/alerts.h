@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <memory>
+
+#include "util/user_notice.h"
 
 namespace orlix::ui {
 
@@ -25,6 +28,14 @@ AlertAnswer RunAlert(const AlertText& text, QWidget* parent);
 // The box deletes itself when closed.
 QMessageBox* ShowSheet(const AlertText& text, QWidget* window,
                        std::function<void(AlertAnswer)> done = {});
+
+// Shows a notice (what was not kept or not done) without blocking: a
+// window-modal box on `window` when it is visible, else a box of its own.
+// The box deletes itself when closed.
+QMessageBox* ShowNotice(const QString& text, QWidget* window);
+// Makes NoticeUser show its notices with ShowNotice on `window` (while the
+// window lives) for the lifetime of the returned object.
+std::unique_ptr<ScopedUserNoticeHandler> ShowNoticesOn(QWidget* window);
 
 // The two-way error alert ("BidiStrings"): Continue or Cancel.
 AlertText TwoWayErrorAlert();

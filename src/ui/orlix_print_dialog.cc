@@ -8,12 +8,13 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <filesystem>
 
 #include "host/host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "ppdx/kav_ppd.h"
+#include "util/user_notice.h"
+#include "ui/alerts.h"
 #include "ui/qt_panel_view.h"
 #include "ui/queue_host.h"
 #include "ui/ui_text.h"
@@ -22,19 +23,12 @@ namespace orlix::ui {
 
 namespace {
 
-// A private folder for the PPD copy and the tickets of one dialog.
-std::string MakePrivateFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orlixpde-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return "/tmp/";
-  return pattern + "/";
-}
-
 int HostOrientation(const QPrinter* printer) {
   return printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
-std::unique_ptr<Host> CupsQueueHost(QPrinter* printer) {
-  std::unique_ptr<Host> host = MakeCupsQueueHost(printer->printerName().toStdString());
+std::unique_ptr<Host> CupsQueueHost(QPrinter* printer, const std::string& privateFolder) {
+  std::unique_ptr<Host> host = MakeCupsQueueHost(printer->printerName().toStdString(), privateFolder);
   if (host)
     ApplyDialogValues(*host, printer->copyCount(), HostOrientation(printer),
                       printer->pageLayout().pageSize().key().toStdString());
@@ -46,15 +40,15 @@ std::unique_ptr<Host> CupsQueueHost(QPrinter* printer) {
 PrintDialogPanel* PrintDialogPanel::Attach(QPrintDialog* dialog, Options options) {
   if (!dialog || !dialog->printer()) return nullptr;
   if (!options.bundlePath.empty()) SetPDEBundlePath(options.bundlePath);
-  std::string folder = MakePrivateFolder();
+  // The dialog's private folder (PPD copy, local presets) lives as long as
+  // the panel does; the host works in it.
+  std::string why;
+  OwnedPrivateFolder folder = OwnedPrivateFolder::Make("orlixpde-", &why);
+  if (folder.path().empty()) NoticeUser(why);
   std::unique_ptr<Host> host = options.hostFactory ? options.hostFactory(dialog->printer())
-                                                   : CupsQueueHost(dialog->printer());
-  if (!host) {
-    std::filesystem::remove_all(folder);
-    return nullptr;
-  }
-  auto* attached = new PrintDialogPanel(dialog, std::move(host));
-  attached->private_folder_ = folder;
+                                                   : CupsQueueHost(dialog->printer(), folder.path());
+  if (!host) return nullptr;
+  auto* attached = new PrintDialogPanel(dialog, std::move(host), std::move(folder));
   if (!attached->panel_) {
     delete attached;
     return nullptr;
@@ -62,8 +56,12 @@ PrintDialogPanel* PrintDialogPanel::Attach(QPrintDialog* dialog, Options options
   return attached;
 }
 
-PrintDialogPanel::PrintDialogPanel(QPrintDialog* dialog, std::unique_ptr<Host> host)
-    : QObject(dialog), dialog_(dialog), host_(std::move(host)) {
+PrintDialogPanel::PrintDialogPanel(QPrintDialog* dialog, std::unique_ptr<Host> host, OwnedPrivateFolder folder)
+    : QObject(dialog),
+      dialog_(dialog),
+      private_folder_(std::move(folder)),
+      host_(std::move(host)),
+      notices_(ShowNoticesOn(dialog)) {
   view_ = new QtPanelView;
   view_->setWindowTitle(Text("PDE Panel Title", "Orlix Features"));
   if (auto bundle = PDEBundle::Open(PDEBundlePath()))
@@ -94,7 +92,6 @@ PrintDialogPanel::PrintDialogPanel(QPrintDialog* dialog, std::unique_ptr<Host> h
 PrintDialogPanel::~PrintDialogPanel() {
   panel_.reset();
   if (view_) view_->setCloseHook(nullptr);
-  if (!private_folder_.empty() && private_folder_ != "/tmp/") std::filesystem::remove_all(private_folder_);
 }
 
 bool PrintDialogPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -20,6 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "util/private_folder.h"
+#include "util/user_notice.h"
+
 class OrlixFeaturesPDE;
 class QPrintDialog;
 class QPrinter;
@@ -60,7 +63,7 @@ class PrintDialogPanel : public QObject {
   Host* host() const { return host_.get(); }
 
  private:
-  PrintDialogPanel(QPrintDialog* dialog, std::unique_ptr<Host> host);
+  PrintDialogPanel(QPrintDialog* dialog, std::unique_ptr<Host> host, OwnedPrivateFolder folder);
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Opens the dialog's options area on the panel's tab.
   void ShowPanelTab();
@@ -68,10 +71,13 @@ class PrintDialogPanel : public QObject {
   void Rejected();
 
   QPrintDialog* dialog_;
+  // Members go in reverse order: the panel, then the host, then the folder
+  // that holds the panel's PPD copy.
+  OwnedPrivateFolder private_folder_;
   std::unique_ptr<Host> host_;
+  std::unique_ptr<ScopedUserNoticeHandler> notices_;
   QtPanelView* view_;  // owned by the dialog (its option tab)
   std::unique_ptr<OrlixFeaturesPDE> panel_;
-  std::string private_folder_;
   bool should_print_ = false;
 };
 

@@ -19,6 +19,8 @@
 #include "panel/pde_bundle.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "util/user_notice.h"
+#include "ui/alerts.h"
 #include "ui/qt_panel_view.h"
 #include "ui/ui_text.h"
 
@@ -26,8 +28,8 @@ namespace orlix::ui {
 
 namespace {
 
-std::unique_ptr<Host> CupsHostFor(QueueInfo queue, const std::string&) {
-  return MakeCupsQueueHost(queue.name);
+std::unique_ptr<Host> CupsHostFor(QueueInfo queue, const std::string& privateFolder) {
+  return MakeCupsQueueHost(queue.name, privateFolder);
 }
 
 int CupsSubmit(const std::string& queue, const std::string& file, const std::string& title,
@@ -47,8 +49,10 @@ PrintAppWindow::PrintAppWindow(const QString& file, Services services, QWidget* 
   if (!services_.queues) services_.queues = ListCupsQueues;
   if (!services_.host) services_.host = CupsHostFor;
   if (!services_.submit) services_.submit = CupsSubmit;
-  std::string pattern = (std::filesystem::temp_directory_path() / "orlixpde-print-XXXXXX").string();
-  folder_ = mkdtemp(pattern.data()) ? pattern + "/" : "";
+  notices_ = ShowNoticesOn(this);
+  std::string why;
+  folder_ = OwnedPrivateFolder::Make("orlixpde-print-", &why);
+  if (folder_.path().empty()) NoticeUser(why);
 
   setObjectName("orlixpdePrint");
   setWindowTitle(Text("PRINT_TITLE", "Print"));
@@ -130,7 +134,6 @@ PrintAppWindow::PrintAppWindow(const QString& file, Services services, QWidget* 
 
 PrintAppWindow::~PrintAppWindow() {
   ClosePanel();
-  if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }
 
 void PrintAppWindow::ClosePanel() {
@@ -151,8 +154,8 @@ void PrintAppWindow::QueueChosen(int index) {
   ClosePanel();
   paper_->clear();
   no_panel_->show();
-  if (index < 0 || index >= static_cast<int>(queues_.size()) || folder_.empty()) return;
-  host_ = services_.host(queues_[index], folder_);
+  if (index < 0 || index >= static_cast<int>(queues_.size()) || folder_.path().empty()) return;
+  host_ = services_.host(queues_[index], folder_.path());
   if (!host_) return;
   ScopedCurrentHost installed(*host_);
   view_ = new QtPanelView(this);

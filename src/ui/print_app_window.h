@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "ui/queue_host.h"
+#include "util/private_folder.h"
+#include "util/user_notice.h"
 
 class OrlixFeaturesPDE;
 class QComboBox;
@@ -65,7 +67,8 @@ class PrintAppWindow : public QWidget {
   QString file_;
   Services services_;
   std::vector<QueueInfo> queues_;
-  std::string folder_;
+  OwnedPrivateFolder folder_;  // the panel's PPD copy and presets; goes last
+  std::unique_ptr<ScopedUserNoticeHandler> notices_;
   QComboBox* queue_;
   QSpinBox* copies_;
   QComboBox* orientation_;

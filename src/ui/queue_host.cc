@@ -67,9 +67,10 @@ void ApplyDialogValues(Host& host, int copies, int orientation, const std::strin
     SetValues(*cups, copies, orientation, ppdPaperName);
 }
 
-std::unique_ptr<Host> MakeCupsQueueHost(const std::string& name) {
+std::unique_ptr<Host> MakeCupsQueueHost(const std::string& name, const std::string& privateFolder) {
   auto host = std::make_unique<CupsHost>(name);
   if (!host->printer().Exists()) return nullptr;
+  if (!privateFolder.empty()) host->SetTemporaryFolder(privateFolder);
   return host;
 }
 

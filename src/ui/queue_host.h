@@ -36,9 +36,11 @@ class QueueHost : public MemoryHost {
 // portrait, landscape, reverse landscape, reverse portrait) and paper (PPD
 // name); for our memory and CUPS hosts, nothing for others.
 void ApplyDialogValues(Host& host, int copies, int orientation, const std::string& ppdPaperName);
-// A host on the CUPS queue `name` (its PPD, state and command channel);
-// null when the server does not know the queue.
-std::unique_ptr<Host> MakeCupsQueueHost(const std::string& name);
+// A host on the CUPS queue `name` (its PPD, state and command channel),
+// working in `privateFolder` (a private folder of the caller's, ending with
+// "/"; empty: a folder of the host's own); null when the server does not
+// know the queue.
+std::unique_ptr<Host> MakeCupsQueueHost(const std::string& name, const std::string& privateFolder = {});
 
 // The job options that carry the panel's choices: one "KEY=value" per
 // popup and Boolean option of the model (keywords without "*"), each once;

@@ -3,8 +3,9 @@
 //            removed by the splicing filter (both run as the print
 //            system's filter user); nobody else needs them.
 //   bidi     the per-queue data the command processor writes for the panel
-//            ("<queue>.bididata", its marker "<queue>.open", "<queue>.locale"):
-//            writable by the filter user, readable by every printing user.
+//            ("<queue>.bididata", its marker "<queue>.open", "<queue>.locale",
+//            the address list's lock "<queue>.lock"): writable by the filter
+//            user, readable by every printing user.
 //   cache    the connection-error file and the timeout override.
 //
 // Production layout (made by the package; see docs/orlixpde.1):

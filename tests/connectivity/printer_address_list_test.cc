@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "connectivity/kav_tandem_printer_plist.h"
+#include "connectivity/address_list_merge.h"
 #include "connectivity/printer_list_file.h"
 #include "host/memory_host.h"
 #include "serverdata/command_job_seam.h"
@@ -159,6 +160,74 @@ TEST_F(StoredListTest, SavedThroughACommandJobAndReadBackFromThePPD) {
   std::vector<std::string> lines;
   ASSERT_TRUE(again.GetDataBlob("Orlix", 3, &lines));
   EXPECT_EQ(lines, std::vector<std::string>{"Grüße"});
+}
+
+// Two users of the queue read the list, each changes something else, both
+// save: the second save keeps the first one's change.
+TEST_F(StoredListTest, TwoUsersSavingAtOnceKeepBothChanges) {
+  {
+    KAVTandemPrinterPList first;
+    first.Add("Orlix", "srv.example.com", true);
+    first.AddDataBlob("Orlix", 1, 1, {"shortcuts v1"});
+    first.AddDataBlob("Orlix", 1, 2, {"watermarks v1"});
+    first.Add("Other", "other.example.com", false);
+    ASSERT_TRUE(first.Save());
+  }
+  KAVTandemPrinterPList alice;
+  KAVTandemPrinterPList bob;  // read before alice saves
+  alice.AddDataBlob("Orlix", 1, 1, {"alice's shortcuts"});
+  alice.Add("Third", "third.example.com", true);
+  bob.AddDataBlob("Orlix", 1, 2, {"bob's watermarks"});
+  bob.setIPEnabled("Other", true);
+  ASSERT_TRUE(alice.Save());
+  ASSERT_TRUE(bob.Save());
+
+  KAVTandemPrinterPList stored;
+  std::vector<std::string> shortcuts, watermarks;
+  ASSERT_TRUE(stored.GetDataBlob("Orlix", 1, &shortcuts));
+  ASSERT_TRUE(stored.GetDataBlob("Orlix", 2, &watermarks));
+  EXPECT_EQ(shortcuts, std::vector<std::string>{"alice's shortcuts"});
+  EXPECT_EQ(watermarks, std::vector<std::string>{"bob's watermarks"});
+  EXPECT_EQ(stored.Find("Third"), "third.example.com");
+  EXPECT_TRUE(stored.getIPEnabled("Other"));
+  EXPECT_EQ(stored.Find("Orlix"), "srv.example.com");
+}
+
+TEST(AddressListMerge, ChangesJoinRecordByRecordAndBlockByBlock) {
+  using orlix::PlistArray;
+  using orlix::PlistValue;
+  auto record = [](const char* name, const char* address, std::vector<PlistValue> blocks) {
+    PlistArray r{PlistValue(name), PlistValue(address), PlistValue(true), PlistValue("2")};
+    for (PlistValue& b : blocks) r.push_back(std::move(b));
+    r.emplace_back(kTandemRecordEnd);
+    return r;
+  };
+  auto join = [](std::initializer_list<PlistArray> records) {
+    PlistArray out;
+    for (const PlistArray& r : records) out.insert(out.end(), r.begin(), r.end());
+    return out;
+  };
+  const PlistArray a = record("A", "a1", {PlistValue("1:1"), PlistValue("x")});
+  const PlistArray aMine = record("A", "a2", {PlistValue("1:1"), PlistValue("x")});
+  const PlistArray aTheirs = record("A", "a1", {PlistValue("1:1"), PlistValue("y")});
+  const PlistArray b = record("B", "b1", {});
+  const PlistArray bTheirs = record("B", "b9", {});
+  struct Case {
+    const char* name;
+    PlistArray base, mine, theirs, expected;
+  } cases[] = {
+      {"nothing changed here: theirs", join({a, b}), join({a, b}), join({aTheirs, bTheirs}), join({aTheirs, bTheirs})},
+      {"address here, block there", join({a}), join({aMine}), join({aTheirs}),
+       record("A", "a2", {PlistValue("1:1"), PlistValue("y")})},
+      {"removed there, untouched here", join({a, b}), join({a, b}), join({a}), join({a})},
+      {"new here, kept", join({a}), join({a, b}), join({aTheirs}), join({aTheirs, b})},
+      {"nothing stored yet", PlistArray{}, join({a}), PlistArray{}, join({a})},
+      {"an old record is taken whole", PlistArray{PlistValue("C"), PlistValue("c"), PlistValue(true), PlistValue("0"), PlistValue("z")},
+       PlistArray{PlistValue("C"), PlistValue("c2"), PlistValue(true), PlistValue("0"), PlistValue("z")},
+       PlistArray{PlistValue("C"), PlistValue("c"), PlistValue(false), PlistValue("0"), PlistValue("z")},
+       PlistArray{PlistValue("C"), PlistValue("c2"), PlistValue(true), PlistValue("0"), PlistValue("z")}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(orlix::MergeAddressLists(c.base, c.mine, c.theirs), c.expected) << c.name;
 }
 
 TEST_F(StoredListTest, AnUnreadListWithACacheMarkerIsNotSaved) {

@@ -1,12 +1,16 @@
 // Key file parsing, errors naming the line, and the process-wide key material.
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "crypto/key_config.h"
+#include "support/other_user.h"
 #include "util/log.h"
 
 namespace {
@@ -104,7 +108,7 @@ TEST(KeyConfigLoad, ShippedDemoFileHasEveryKey) {
 TEST(KeyConfigLoad, MissingFileNamesThePath) {
   std::string error;
   EXPECT_FALSE(orlix::KeyConfig::Load("/nonexistent/keys.conf", &error));
-  EXPECT_EQ(error, "/nonexistent/keys.conf: cannot open key file");
+  EXPECT_EQ(error, "/nonexistent/keys.conf: cannot open key file: No such file or directory");
 }
 
 TEST(CurrentKeyConfig, UseKeyFileInstallsAndKeepsTheOldOneOnError) {
@@ -137,7 +141,55 @@ TEST(CurrentKeyConfig, UnreadableDefaultFileMeansNoKeysAndOneLogLine) {
   EXPECT_FALSE(orlix::CurrentKeyConfig()->secret_iv);
   EXPECT_EQ(log.sink().Lines(),
             std::vector<std::string>{"key material unavailable: /etc/orlixpde/keys.conf: "
-                                     "cannot open key file"});
+                                     "cannot open key file: No such file or directory"});
+}
+
+// A key file others may write is refused (whoever writes it chooses the keys
+// every client encrypts with); one others may read works with a warning.
+TEST(KeyConfigLoad, KeyFilePermissionsAreChecked) {
+  char pattern[] = "/tmp/orlix-keys-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/keys.conf";
+  {
+    std::ofstream out(path);
+    out << "secret_iv = 000102030405060708090a0b0c0d0e0f\n";
+  }
+  const group* lp = ::getgrnam("lp");
+  struct Case {
+    const char* name;
+    mode_t mode;
+    gid_t group;
+    bool loads;
+    const char* said;  // in the error, or the warning when it loads
+  } cases[] = {
+      {"owner only", 0600, 0, true, ""},
+      {"root and lp read", 0640, lp ? lp->gr_gid : 0, true, ""},
+      {"every user reads", 0644, 0, true, "readable by every user"},
+      {"every user writes", 0666, 0, false, "writable by others"},
+      {"other group writes", 0660, 12345, false, "writable by others"},
+      {"other group reads", 0640, 12345, true, "neither root nor lp"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    if (::chown(path.c_str(), ::geteuid(), c.group) != 0) continue;  // not root: that group is out of reach
+    std::string error, warning;
+    const std::optional<orlix::KeyConfig> loaded = orlix::KeyConfig::Load(path, &error, &warning);
+    EXPECT_EQ(loaded.has_value(), c.loads) << c.name << ": " << error;
+    const std::string& said = c.loads ? warning : error;
+    if (*c.said == '\0')
+      EXPECT_EQ(said, "") << c.name;
+    else
+      EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
+  }
+  // Someone else's file is refused whatever its mode.
+  if (const auto other = orlix::testsupport::TestUser("orlixtest-b")) {
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(::chown(path.c_str(), other->uid, other->gid), 0);
+    std::string error;
+    EXPECT_FALSE(orlix::KeyConfig::Load(path, &error));
+    EXPECT_NE(error.find("owned by another user"), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -22,32 +22,63 @@ class StoredSecret : public ::testing::Test {
   const char* passphrase_ = orlix::kDefaultSecretPassphrase;
 };
 
-// Expected strings made independently (PBKDF2 and AES-128-CBC of another
-// implementation) with the demo file's vector and the default passphrase.
-TEST_F(StoredSecret, MatchesIndependentlyMadeStrings) {
+// Expected strings of the older form, made independently (PBKDF2 and
+// AES-128-CBC of another implementation) with the demo file's vector and
+// the default passphrase: stored settings hold them and stay readable.
+TEST_F(StoredSecret, ReadsOldStringsMadeIndependently) {
   const std::pair<const char*, const char*> golden[] = {
       {"", "5LiCczpeklg+xfObHHX1kw=="},
       {"Dept-4711", "jik9wD2yInMiBGQRR9tinw=="},
       {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "Z+jIaA7g+C72PZueBAJn2Q=="},
   };
   for (const auto& [plain, encoded] : golden) {
-    auto made = VXCFCreateEncryptedString(plain, passphrase_);
-    ASSERT_TRUE(made);
-    EXPECT_EQ(*made, encoded);
     auto back = VXCFCreateDecryptedString(encoded, passphrase_);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, plain);
+    const auto* iv = orlix::CurrentKeyConfig()->secret_iv ? &*orlix::CurrentKeyConfig()->secret_iv : nullptr;
+    ASSERT_NE(iv, nullptr);
+    EXPECT_EQ(orlix::CryptStoredSecret(plain, passphrase_, *iv, true), encoded);
   }
 }
 
-TEST_F(StoredSecret, EmptyOrNullValueIsOneBlockAndStable) {
-  auto empty = VXCFCreateEncryptedString("", passphrase_);
+// New values carry a fresh vector: equal values never give equal strings,
+// so a table of all four-digit PINs reads none of them; the ciphertext after
+// the vector is the old conversion under that vector.
+TEST_F(StoredSecret, NewValuesTakeAFreshVectorEachTime) {
+  auto first = VXCFCreateEncryptedString("4321", passphrase_);
+  auto second = VXCFCreateEncryptedString("4321", passphrase_);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
+  for (const std::string& made : {*first, *second}) {
+    ASSERT_EQ(made.rfind(orlix::kStoredSecretVersionPrefix, 0), 0u) << made;
+    EXPECT_EQ(made.size(), 3u + 24u + 24u);
+    EXPECT_EQ(*VXCFCreateDecryptedString(made.c_str(), passphrase_), "4321");
+    auto vector = VXCFBase64CreateDecodedData(made.substr(3, 24).c_str());
+    ASSERT_TRUE(vector && vector->size() == 16u);
+    EXPECT_EQ(orlix::CryptStoredSecret("4321", passphrase_, std::span<const uint8_t, 16>(vector->data(), 16), true),
+              made.substr(27));
+  }
   auto null = VXCFCreateEncryptedString(nullptr, passphrase_);
-  ASSERT_TRUE(empty && null);
-  EXPECT_EQ(empty->size(), 24u);
-  EXPECT_EQ(*empty, *null);
-  EXPECT_EQ(*VXCFCreateEncryptedString("same", passphrase_),
-            *VXCFCreateEncryptedString("same", passphrase_));
+  ASSERT_TRUE(null);
+  EXPECT_EQ(*VXCFCreateDecryptedString(null->c_str(), passphrase_), "");
+  struct Case {
+    const char* name;
+    std::string text;
+  } damaged[] = {
+      {"no vector", "$2$"},
+      {"short vector", "$2$AAAA" + first->substr(27)},
+      {"vector not Base64", "$2$!!!!!!!!!!!!!!!!!!!!!!!!" + first->substr(27)},
+      {"cut ciphertext", first->substr(0, first->size() - 4)},
+      {"other passphrase", *first},
+  };
+  for (const Case& c : damaged) {
+    orlix::ScopedLogCapture log;
+    EXPECT_FALSE(VXCFCreateDecryptedString(c.text.c_str(), c.name == std::string("other passphrase")
+                                                               ? "other"
+                                                               : passphrase_))
+        << c.name;
+    EXPECT_TRUE(log.sink().Contains("cdsaDecrypt")) << c.name;
+  }
 }
 
 TEST_F(StoredSecret, LongValueRoundTrips) {
@@ -80,12 +111,17 @@ TEST_F(StoredSecret, UndecryptableTextGivesNullAndALogLine) {
   }
 }
 
+// Without the key material nothing is stored (never in the clear) and old
+// values cannot be read; new values carry their vector and still read.
 TEST_F(StoredSecret, MissingVectorFailsInsteadOfStoringClearText) {
+  auto made = VXCFCreateEncryptedString("Dept-4711", passphrase_);
+  ASSERT_TRUE(made);
   orlix::KeyConfig no_vector = DemoKeys();
   no_vector.secret_iv.reset();
   orlix::ScopedKeyConfig installed{no_vector};
   orlix::ScopedLogCapture log;
   EXPECT_FALSE(VXCFCreateEncryptedString("Dept-4711", passphrase_));
+  EXPECT_EQ(*VXCFCreateDecryptedString(made->c_str(), passphrase_), "Dept-4711");
   EXPECT_FALSE(VXCFCreateDecryptedString("jik9wD2yInMiBGQRR9tinw==", passphrase_));
   EXPECT_TRUE(log.sink().Contains("no secret_iv"));
   for (const std::string& line : log.sink().Lines()) {

@@ -2,17 +2,26 @@
 // fetches from the print server stand-in, the JP callbacks serve what it
 // reported; an unreachable server gives the connection-error file; the
 // printer-address list survives a round trip through the queue's PPD.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "connectivity/kav_tandem_printer_plist.h"
 #include "cups_sandbox_env.h"
 #include "host/cups/cups_host.h"
+#include "jobticket/kav_job_ticket.h"
 #include "serverdata/diagnostics.h"
+#include "serverdata/job_completion.h"
+#include "serverdata/ppd_msg_hdlr.h"
 #include "serverdata/jp_callbacks.h"
 #include "serverdata/jp_module_loader.h"
 #include "serverdata/jp_panel_link.h"
@@ -20,9 +29,16 @@
 #include "serverdata/shared_memory_list.h"
 #include "serverdata/wide_text.h"
 #include "util/queue_folders.h"
+#include "../support/other_user.h"
 
 namespace orlix::cups_test {
+
 namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 const std::string kOrlixpde = ORLIX_BUILD_DIR "/tools/orlixpde";
 
@@ -91,11 +107,20 @@ TEST_F(BidiTest, FetchedTraysAndTonerReachTheCallbacks) {
   EXPECT_NE(shown.find("ServerVersion = 7.5.2"), std::string::npos) << shown;
 }
 
-TEST_F(BidiTest, AnUnreachableServerGivesTheConnectionErrorFile) {
+// A failed fetch keeps the last good data, names the cause at once and
+// never reports success.
+TEST_F(BidiTest, AnUnreachableServerKeepsTheLastGoodDataAndSaysWhy) {
   std::string out;
+  ASSERT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", ServerAddress()}, &out), 0) << out;
+  const std::string good = ReadText(BidiDataFilePath(folders_.bidi, kQueue));
+  ASSERT_FALSE(good.empty());
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", "127.0.0.1:1"}, &out), 1) << out;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_NE(out.find("refused"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Success"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(ConnectionErrorFilePath(folders_.cache, kQueue)));
-  EXPECT_FALSE(std::filesystem::exists(BidiDataFilePath(folders_.bidi, kQueue)));
+  EXPECT_EQ(ReadText(BidiDataFilePath(folders_.bidi, kQueue)), good);
 
   // A later fetch from a server that answers clears the error.
   ASSERT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", ServerAddress()}, &out), 0) << out;
@@ -119,6 +144,108 @@ TEST_F(BidiTest, AddressListSavedThroughACommandJobIsReadBack) {
   std::vector<std::string> lines;
   ASSERT_TRUE(again.GetDataBlob(kQueue, 7, &lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"first", "zweite Zeile"}));
+}
+
+// Two local accounts on one queue, through the real print system.
+class TwoUsersTest : public BidiTest {
+ protected:
+  void SetUp() override {
+    BidiTest::SetUp();
+    if (IsSkipped()) return;
+    alice_ = testsupport::TestUser("orlixtest-a");
+    bob_ = testsupport::TestUser("orlixtest-b");
+    if (!alice_ || !bob_) GTEST_SKIP() << "needs root to run as two local users";
+    // Read from the file: a connection of this process to the print system
+    // would be inherited by the users' processes and speak for root.
+    const char* root = std::getenv("CUPS_SERVERROOT");
+    saved_list_ = CPPDMsgHdlr(std::string(root ? root : "") + "/ppd/" + kQueue + ".ppd", "DriverPreference")
+                      .GetCStringData();
+  }
+  // The queue's address list goes back as it was, for the tests after.
+  void TearDown() override {
+    if (IsSkipped()) return;
+    CupsPrinter printer(kQueue);
+    const std::string title = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
+    const std::string list = saved_list_.empty() ? ToPlistXml(PlistValue(PlistArray{})) : saved_list_;
+    ASSERT_EQ(printer.SendCommand(list, title), kHostOk);
+    EXPECT_TRUE(isJobComple(title.c_str()));
+  }
+  std::optional<testsupport::LocalUser> alice_, bob_;
+  const testsupport::LocalUser root_{"root", 0, 0};
+  std::string saved_list_;
+};
+
+// Both read the list, then both store at the same moment, each a change of
+// their own: the queue keeps both.
+TEST_F(TwoUsersTest, StoringTheAddressListAtOnceKeepsBothChanges) {
+  const std::string server = ServerAddress();
+  ASSERT_EQ(testsupport::RunAs(root_, [&] {
+              CupsHost host(kQueue);
+              ScopedCurrentHost installed(host);
+              KAVTandemPrinterPList list;
+              list.Add(kQueue, server, true);
+              list.AddDataBlob(kQueue, 1, 1, {"shortcuts v1"});
+              list.AddDataBlob(kQueue, 1, 2, {"watermarks v1"});
+              return list.Save() ? 0 : 1;
+            }),
+            0);
+  int gun[2];
+  ASSERT_EQ(::pipe(gun), 0);
+  auto store = [&](const testsupport::LocalUser& user, int block, const std::string& line) {
+    return testsupport::StartAs(user, [&, block, line] {
+      ::close(gun[1]);
+      cupsSetServer(std::getenv("CUPS_SERVER"));  // a connection of this user's own
+      CupsHost host(kQueue);
+      ScopedCurrentHost installed(host);
+      KAVTandemPrinterPList list;
+      if (!list.ReadSucceeded()) return 2;
+      list.AddDataBlob(kQueue, 1, block, {line});
+      char go = 0;
+      if (::read(gun[0], &go, 1) < 0) return 3;  // both have read the list: now store
+      return list.Save() ? 0 : 1;
+    });
+  };
+  const pid_t a = store(*alice_, 1, "alice's shortcuts");
+  const pid_t b = store(*bob_, 2, "bob's watermarks");
+  ::sleep(2);  // both have read what the queue holds
+  ::close(gun[0]);
+  ::close(gun[1]);  // the starting gun: both reads return at once
+  EXPECT_EQ(testsupport::FinishAs(a), 0);
+  EXPECT_EQ(testsupport::FinishAs(b), 0);
+
+  ScopedDiagnosticCapture quiet;
+  CupsHost host(kQueue);
+  ScopedCurrentHost installed(host);
+  KAVTandemPrinterPList stored;
+  std::vector<std::string> shortcuts, watermarks;
+  ASSERT_TRUE(stored.GetDataBlob(kQueue, 1, &shortcuts));
+  ASSERT_TRUE(stored.GetDataBlob(kQueue, 2, &watermarks));
+  EXPECT_EQ(shortcuts, std::vector<std::string>{"alice's shortcuts"});
+  EXPECT_EQ(watermarks, std::vector<std::string>{"bob's watermarks"});
+}
+
+// An ordinary user may fetch from the queue's own server but neither delete
+// the queue's server data nor replace it with another server's answer.
+TEST_F(TwoUsersTest, AUserMayNotDeleteOrRedirectTheQueuesServerData) {
+  std::string out;
+  ASSERT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", ServerAddress()}, &out), 0) << out;
+  const std::string good = ReadText(BidiDataFilePath(folders_.bidi, kQueue));
+  ASSERT_FALSE(good.empty());
+  const std::string server = ServerAddress();
+  EXPECT_EQ(testsupport::RunAs(*alice_, [&] {
+              cupsSetServer(std::getenv("CUPS_SERVER"));  // a connection of this user's own
+              CupsPrinter printer(kQueue);
+              if (printer.SendCommand("", "Command_DeleteUpdateFiles") != kHostOk) return 1;
+              const int job = printer.LastJobId();
+              for (int i = 0; i < 100 && JobMessage(job).find("may not") == std::string::npos; ++i) ::usleep(50000);
+              if (JobMessage(job).find("administrator") == std::string::npos) return 2;
+              std::string said;
+              if (RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", "192.0.2.1"}, &said) != 1) return 3;
+              if (said.find("administrator") == std::string::npos) return 4;
+              return RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", server}) == 0 ? 0 : 5;
+            }),
+            0);
+  EXPECT_TRUE(std::filesystem::exists(BidiDataFilePath(folders_.bidi, kQueue)));
 }
 
 }  // namespace

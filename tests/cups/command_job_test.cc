@@ -26,7 +26,7 @@ class CommandJobTest : public ::testing::Test {
 
 TEST_F(CommandJobTest, SectionIsReadBackFromTheQueuesPPD) {
   CupsPrinter printer(kQueue);
-  const std::string title = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
+  const std::string title = KAVJobTicket::CreateRandomFileName("Command_PRINTERLOCALPRESETS", nullptr);
   std::string text = "<plist><dict><key>10.0.0.5</key><string>\"Orlix\" 7500</string></dict></plist>\n";
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i * 7919) + "\n";
   ASSERT_EQ(printer.SendCommand(text, title), kHostOk);
@@ -39,14 +39,14 @@ TEST_F(CommandJobTest, SectionIsReadBackFromTheQueuesPPD) {
   EXPECT_NE(about[1].find("completed on " + std::string(kQueue)), std::string::npos) << about[1];
   const std::string ppd = DestinationPPDPath();
   ASSERT_FALSE(ppd.empty());
-  CPPDMsgHdlr section(ppd, "DriverPreference");
+  CPPDMsgHdlr section(ppd, "LocalJPPresets");
   EXPECT_EQ(section.GetCStringData(), text);
 
   // The queue still works: a second command replaces the section.
-  const std::string again = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
+  const std::string again = KAVJobTicket::CreateRandomFileName("Command_PRINTERLOCALPRESETS", nullptr);
   ASSERT_EQ(printer.SendCommand("short", again), kHostOk);
   ASSERT_TRUE(isJobComple(again.c_str()));
-  EXPECT_EQ(CPPDMsgHdlr(DestinationPPDPath(), "DriverPreference").GetCStringData(), "short");
+  EXPECT_EQ(CPPDMsgHdlr(DestinationPPDPath(), "LocalJPPresets").GetCStringData(), "short");
   EXPECT_EQ(printer.State(), kPrinterIdle);
 }
 

@@ -6,13 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "filters/ticket_lookup.h"
 #include "jobticket/injection_site.h"
 #include "jobticket/kav_job_ticket.h"
+#include "filters/queue_data_rights.h"
+#include "serverdata/ppd_file_ptr.h"
 #include "serverdata/section_chunks.h"
+#include "support/other_user.h"
+#include "support/ppd_messages.h"
 
 namespace orlix {
 namespace {
@@ -31,21 +37,61 @@ class CommandProcessorTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  CommandOutcome Run(std::string_view title, std::string_view text, std::string user = "alice") {
+  CommandOutcome Run(std::string_view title, std::string_view text, std::string user = "alice",
+                     bool administrator = false) {
     CommandRequest request;
     request.title = title;
     request.text = text;
     request.queue = "orlix-x7500";
     request.user = std::move(user);
     request.folders = folders_;
+    request.ppd = ppd_;
+    request.device_uri = "ipp://127.0.0.1:9/ipp/print";
+    request.administrator = administrator;
     return ProcessCommand(request);
+  }
+  CommandOutcome RunAsAdministrator(std::string_view title, std::string_view text) {
+    return Run(title, text, "root", true);
+  }
+
+  // The queue's PPD, as the scheduler keeps it: each "PPD:" item replaces
+  // the line of its keyword, new lines go after the first.
+  void MakePpd() {
+    ppd_ = root_ + "/queue.ppd";
+    std::ofstream(ppd_) << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*LanguageVersion: English\n"
+                           "*ModelName: \"Orlix\"\n*NickName: \"Orlix\"\n*PCFileName: \"ORX.PPD\"\n";
+  }
+  void Apply(const CommandOutcome& outcome) {
+    std::ifstream in(ppd_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::istringstream updates(testsupport::PpdLinesFromMessages(outcome.messages));
+    for (std::string line; std::getline(updates, line);) {
+      const std::string keyword = line.substr(0, line.find(':') + 1);
+      std::erase_if(lines, [&](const std::string& l) { return l.rfind(keyword, 0) == 0; });
+      lines.insert(lines.begin() + 1, line);
+    }
+    std::ofstream out(ppd_, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+  std::string StoredSection(const std::string& key) {
+    PpdFilePtr ppd = OpenPpdFile(ppd_.c_str());
+    return std::string(ReadSectionFromPpd(ppd.get(), key).bytes.view());
   }
 
   std::string TicketPath(const std::string& name) const { return folders_.tickets + name; }
 
   std::string root_;
+  std::string ppd_;
   QueueFolders folders_;
 };
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // "PPD:" lines: every value Base64 or the empty "" terminator, every
 // keyword at most 40 characters, every line within 1024 bytes.
@@ -96,14 +142,13 @@ TEST_F(CommandProcessorTest, SectionCommandsBecomeUpdateMessages) {
   const Case cases[] = {
       {"Command_KAVPrefs", "VXDriverPreference"},
       {"Command_KAVPrefs0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0", "VXDriverPreference"},
-      {"command_PopupJnData", "VXPopupJnData"},
       {"Command_PRINTERLOCALPRESETS", "VXLocalJPPresets"},
   };
   // Quotes, newlines and enough text for several message lines.
   std::string text = "<dict><key>\"quoted\"</key>\n";
   for (int i = 0; i < 3000; ++i) text += static_cast<char>('a' + (i * 7919) % 26);
   for (const Case& c : cases) {
-    const CommandOutcome outcome = Run(c.title, text);
+    const CommandOutcome outcome = RunAsAdministrator(c.title, text);
     EXPECT_TRUE(outcome.accepted) << c.title << outcome.messages;
     ExpectSafeUpdateMessages(outcome.messages);
     EXPECT_EQ(SectionFromMessages(outcome.messages, c.key), text) << c.title;
@@ -197,17 +242,137 @@ TEST_F(CommandProcessorTest, QueueFilesCommands) {
   std::ofstream(folders_.bidi + "orlix-x7500.bididata") << "x";
   std::ofstream(folders_.bidi + "orlix-x7500.open") << "";
   std::ofstream(folders_.bidi + "other.bididata") << "x";
-  EXPECT_TRUE(Run("Command_DeleteUpdateFiles", "orlix-x7500.open").accepted);
+  EXPECT_TRUE(RunAsAdministrator("Command_DeleteUpdateFiles", "orlix-x7500.open").accepted);
   EXPECT_TRUE(fs::exists(folders_.bidi + "orlix-x7500.bididata"));
   EXPECT_FALSE(fs::exists(folders_.bidi + "orlix-x7500.open"));
-  EXPECT_TRUE(Run("Command_DeleteUpdateFiles", std::string_view(kEmptyCommandText, 1)).accepted);
+  EXPECT_TRUE(RunAsAdministrator("Command_DeleteUpdateFiles", std::string_view(kEmptyCommandText, 1)).accepted);
   EXPECT_FALSE(fs::exists(folders_.bidi + "orlix-x7500.bididata"));
   EXPECT_TRUE(fs::exists(folders_.bidi + "other.bididata"));
 
   EXPECT_TRUE(Run("Command_PSVXDestination", "/Library/Caches/KAV/Box_1").accepted);
-  const CommandOutcome update = Run("Command_UpdateCommands", "ID-1::DELIMIT::10.0.0.5::DELIMIT::/tmp/kavcopy.ppd");
-  EXPECT_TRUE(update.accepted);
-  EXPECT_NE(update.messages.find("10.0.0.5"), std::string::npos);
+  // The queue's own server (the device URI's host) refuses the connection:
+  // accepted, and the cause is named.
+  const CommandOutcome update = Run("Command_UpdateCommands", "ID-1::DELIMIT::127.0.0.1:9::DELIMIT::/tmp/kavcopy.ppd");
+  EXPECT_TRUE(update.accepted) << update.messages;
+  EXPECT_NE(update.messages.find("refused"), std::string::npos) << update.messages;
+}
+
+// What one user may change for every user of the queue, and what only an
+// administrator may.
+TEST_F(CommandProcessorTest, QueueWideDataNeedsAnAdministratorToDeleteOrRedirect) {
+  MakePpd();
+  const std::string list =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>orlix-x7500</string>"
+      "<string>localhost:9</string><true/><string>2</string><string>----- Data End -----</string>"
+      "<string>Other</string><string>o.example</string><false/><string>2</string>"
+      "<string>----- Data End -----</string></array></plist>";
+  const std::string without_other =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>orlix-x7500</string>"
+      "<string>10.9.9.9</string><true/><string>2</string><string>----- Data End -----</string></array></plist>";
+  Apply(RunAsAdministrator("Command_KAVPrefs", list));
+  std::ofstream(folders_.bidi + "orlix-x7500.bididata") << "last good";
+  struct Case {
+    const char* name;
+    std::string title, text;
+    bool user_ok, administrator_ok;
+  } cases[] = {
+      {"delete server data", "Command_DeleteUpdateFiles", "orlix-x7500.bididata", false, true},
+      {"fetch from elsewhere", "Command_UpdateCommands", "I::DELIMIT::192.0.2.1::DELIMIT::x.ppd", false, true},
+      {"fetch from the device's host", "Command_UpdateCommands", "I::DELIMIT::127.0.0.1:9::DELIMIT::x.ppd", true, true},
+      {"address list that drops a record", "Command_KAVPrefs", without_other, false, true},
+      {"address list that is not a list", "Command_KAVPrefs", "just text", false, true},
+      {"address list keeping every record", "Command_KAVPrefs", list, true, true},
+      {"language", "Command_LocaleCode", "de", true, true},
+      {"local presets", "Command_PRINTERLOCALPRESETS", "<presets/>", true, true},
+  };
+  for (const Case& c : cases) {
+    const CommandOutcome user = Run(c.title, c.text);
+    EXPECT_EQ(user.accepted, c.user_ok) << c.name << ": " << user.messages;
+    if (!c.user_ok) {
+      EXPECT_EQ(user.messages.rfind("ERROR: ", 0), 0u) << user.messages;
+      EXPECT_NE(user.messages.find("administrator"), std::string::npos) << user.messages;
+      EXPECT_EQ(user.messages.find("PPD:"), std::string::npos) << c.name;
+    }
+  }
+  EXPECT_TRUE(fs::exists(folders_.bidi + "orlix-x7500.bididata")) << "a user deleted the server data";
+  EXPECT_NE(StoredSection("VXDriverPreference").find("Other"), std::string::npos);
+  // The remembered address of the queue counts as its server too.
+  const CommandOutcome remembered =
+      Run("Command_UpdateCommands", "I::DELIMIT::localhost:9::DELIMIT::x.ppd", "alice");
+  EXPECT_TRUE(remembered.accepted) << remembered.messages;
+  for (const Case& c : cases) {
+    if (c.title == "Command_UpdateCommands" && c.text.find("192.0.2.1") != std::string::npos) continue;  // slow
+    EXPECT_EQ(RunAsAdministrator(c.title, c.text).accepted, c.administrator_ok) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(folders_.bidi + "orlix-x7500.bididata"));
+}
+
+TEST(QueueAdministrator, RootAndTheAdministratorGroupOnly) {
+  EXPECT_TRUE(IsQueueAdministrator("root"));
+  EXPECT_FALSE(IsQueueAdministrator(""));
+  EXPECT_FALSE(IsQueueAdministrator("no-such-account-here"));
+  const auto user = testsupport::TestUser("orlixtest-b");
+  if (!user) GTEST_SKIP() << "needs root to make local accounts";
+  EXPECT_FALSE(IsQueueAdministrator(user->name));
+  if (::getgrnam(kQueueAdministratorGroup) == nullptr) GTEST_SKIP() << "no group " << kQueueAdministratorGroup;
+  const auto admin = testsupport::TestUser("orlixtest-adm");
+  ASSERT_TRUE(admin);
+  const char* argv[] = {"gpasswd", "-a", "orlixtest-adm", kQueueAdministratorGroup, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawnp(&pid, "gpasswd", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(IsQueueAdministrator(admin->name));
+}
+
+// A store smaller than the last leaves no data of the last one behind: the
+// PPD shrinks back to what the new text needs.
+TEST_F(CommandProcessorTest, SmallerStoreEmptiesTheChunksOfTheLargerOne) {
+  MakePpd();
+  const auto size = [&] { return fs::file_size(ppd_); };
+  const std::uintmax_t empty_size = size();
+  std::string big;  // hardly compressible: many chunks
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 64 * 1024; ++i) {
+    state = state * 1103515245u + 12345u;
+    big += static_cast<char>('!' + (state >> 16) % 90);
+  }
+  Apply(RunAsAdministrator("Command_PRINTERLOCALPRESETS", big));
+  ASSERT_EQ(StoredSection("VXLocalJPPresets"), big);
+  const std::uintmax_t big_size = size();
+  const CommandOutcome small = Run("Command_PRINTERLOCALPRESETS", "<presets/>");
+  ExpectSafeUpdateMessages(small.messages);
+  Apply(small);
+  EXPECT_EQ(StoredSection("VXLocalJPPresets"), "<presets/>");
+  // Every line of the big store is emptied: what is left is the keyword of
+  // each former chunk, no data.
+  std::ifstream in(ppd_);
+  std::size_t chunk_lines = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("*VXLocalJPPresets", 0) != 0) continue;
+    ++chunk_lines;
+    if (line.rfind("*VXLocalJPPresets0000:", 0) != 0) {
+      EXPECT_LE(line.size(), 24u) << line;
+    }
+  }
+  EXPECT_GT(chunk_lines, 100u);
+  EXPECT_LT(size() - empty_size, (big_size - empty_size) / 4) << big_size << " -> " << size();
+}
+
+// Old clients still send their remembered answers: refused, and what such
+// stores left in the queue's PPD is emptied.
+TEST_F(CommandProcessorTest, RememberedAnswersAreNoLongerKeptInTheQueue) {
+  MakePpd();
+  const std::string old = "<dict><key>bob</key><string>1" + std::string(2000, 'x') + "</string></dict>";
+  CommandOutcome left;
+  left.messages = FormatPpdUpdateMessages("VXPopupJnData", EncodeSectionChunks(old));
+  Apply(left);
+  ASSERT_EQ(StoredSection("VXPopupJnData"), old);
+  const CommandOutcome outcome = Run("command_PopupJnData", "<dict><key>alice</key><string>2</string></dict>");
+  EXPECT_FALSE(outcome.accepted);
+  Apply(outcome);
+  EXPECT_EQ(StoredSection("VXPopupJnData"), "");
+  EXPECT_EQ(ReadTextFile(ppd_).find("eNr"), std::string::npos) << "old chunks are emptied";
 }
 
 TEST(CommandBaseName, StripsOnlyAUuid) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_calls.h"
+#include "util/private_folder.h"
 
 namespace orlix {
 namespace {
@@ -11,7 +12,9 @@ TEST(MemoryHostTest, DefaultsSelectTheNewestReleaseAndStandardFolders) {
   MemoryHost host;
   EXPECT_GE(host.SystemMinorRelease(), 9);
   EXPECT_EQ(host.CacheFolder(), "/var/cache/orlixpde/");
-  EXPECT_EQ(host.TemporaryFolder(), "/tmp/");
+  // The process's private folder, never a shared one.
+  EXPECT_EQ(host.TemporaryFolder(), ProcessPrivateFolder());
+  EXPECT_TRUE(IsPrivateFolder(host.TemporaryFolder()));
   EXPECT_EQ(host.GetPrinter(), &host.printer());
   EXPECT_EQ(host.GetPageFormat()->Orientation(), kOrientationPortrait);
   host.SetSystemMinorRelease(6);

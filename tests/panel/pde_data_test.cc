@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <set>
 
 #include "panel/ppd_copy.h"
 #include "panel_fixture.h"
+#include "support/other_user.h"
+#include "util/user_notice.h"
 #include "ppdx/ppd_objects/ppdx_control.h"
 
 namespace orlix::testing {
@@ -124,12 +130,42 @@ TEST_F(PanelTest, PrivatePPDCopy) {
   const std::string copy = panel_->GetPDEDataPtr()->ppdCopyPath();
   EXPECT_EQ(copy, dir_ + "/kavcopy.ppd");
   EXPECT_EQ(ReadText(copy), ReadText(ppd_path_));
+  EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // A link planted at the temporary name is replaced, never written through.
   std::filesystem::remove(copy);
   std::filesystem::create_symlink(dir_ + "/victim", copy);
   EXPECT_TRUE(CopyFileAtomically(ppd_path_, copy));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/victim"));
   EXPECT_FALSE(std::filesystem::is_symlink(copy));
+}
+
+// The copy is made only in a folder of this user's own; in any other the
+// user is told, nothing is written there and the PPD itself is named.
+TEST_F(PanelTest, PrivatePPDCopyRefusesAFolderNotPrivate) {
+  const std::string shared = dir_ + "/shared/";
+  std::filesystem::create_directory(shared);
+  struct Case {
+    const char* name;
+    std::function<bool()> spoil;  // false: cannot be set up here
+    const char* notice;
+  } cases[] = {
+      {"open to everyone", [&] { return ::chmod(shared.c_str(), 01777) == 0; }, "open to other users"},
+      {"another user's", [&] {
+         const auto other = testsupport::TestUser("orlixtest-b");
+         return ::chmod(shared.c_str(), 0700) == 0 && other && ::chown(shared.c_str(), other->uid, other->gid) == 0;
+       }, "belongs to another user"},
+  };
+  for (const Case& c : cases) {
+    if (!c.spoil()) continue;
+    host_.SetTemporaryFolder(shared);
+    ScopedUserNoticeCapture notices;
+    panel_.reset();
+    ASSERT_NE(Open(), nullptr) << c.name;
+    EXPECT_EQ(panel_->GetPDEDataPtr()->ppdCopyPath(), ppd_path_) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(shared + "kavcopy.ppd")) << c.name;
+    EXPECT_TRUE(notices.Contains(c.notice)) << c.name;
+  }
 }
 
 TEST_F(PanelTest, NonPostScriptSettingsRoundTrip) {

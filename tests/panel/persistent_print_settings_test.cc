@@ -6,6 +6,8 @@
 
 #include "host/cups/cups_host.h"
 #include "util/plugin_identity.h"
+#include "util/private_folder.h"
+#include "util/user_notice.h"
 
 namespace orlix {
 namespace {
@@ -62,6 +64,46 @@ TEST_F(PersistentPrintSettingsTest, DamagedFileStartsAfresh) {
   { std::FILE* f = std::fopen(path.c_str(), "w"); std::fputs("<plist><dict><key>", f); std::fclose(f); }
   PersistentPrintSettings settings(path);
   EXPECT_TRUE(settings.CopyAsDictionary()->empty());
+}
+
+// The CUPS host (orlixpde print, the Qt hosts) works in a private folder:
+// its own, made under $XDG_RUNTIME_DIR and gone with the host, or the one
+// its dialog hands it.
+TEST_F(PersistentPrintSettingsTest, TheCupsHostWorksInAPrivateFolder) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> saved = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+  fs::create_directory(root_ + "/run");
+  ::chmod((root_ + "/run").c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+  std::string own;
+  {
+    CupsHost host("orlix-x7500");
+    own = host.TemporaryFolder();
+    EXPECT_EQ(own.rfind(root_ + "/run/orlixpde-", 0), 0u) << own;
+    EXPECT_TRUE(IsPrivateFolder(own));
+    EXPECT_EQ(host.TemporaryFolder(), own) << "one folder for the host's life";
+    host.SetTemporaryFolder(root_ + "/dialog/");
+    EXPECT_EQ(host.TemporaryFolder(), root_ + "/dialog/");
+  }
+  EXPECT_FALSE(fs::exists(own));
+  if (saved) ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A save that fails (here the configuration folder cannot be made) tells
+// the user why, once, and keeps the choice for the next try.
+TEST_F(PersistentPrintSettingsTest, FailedSaveIsReportedToTheUser) {
+  const std::string path = PrintSettingsPath("q");
+  { std::FILE* f = std::fopen((root_ + "/orlixpde").c_str(), "w"); std::fclose(f); }  // a file, not a folder
+  PersistentPrintSettings settings(path);
+  settings.SetValue("*VXDuplex", PlistValue("DuplexNoTumble"));
+  ScopedUserNoticeCapture notices;
+  EXPECT_FALSE(settings.Save());
+  EXPECT_FALSE(settings.Save());
+  ASSERT_EQ(notices.notices().size(), 1u);
+  EXPECT_NE(notices.notices()[0].find("print settings were not saved"), std::string::npos) << notices.notices()[0];
+  fs::remove(root_ + "/orlixpde");
+  EXPECT_TRUE(settings.Save());
+  EXPECT_EQ(PersistentPrintSettings(path).GetValue("*VXDuplex"), PlistValue("DuplexNoTumble"));
 }
 
 }  // namespace

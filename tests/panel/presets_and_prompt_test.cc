@@ -1,5 +1,9 @@
 // Presets (local presets moved through the queue, the automation file) and
 // the popup job-notes prompt at print time.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "panel/pde_bundle.h"
@@ -10,6 +14,8 @@
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "support/other_user.h"
+#include "util/user_notice.h"
 
 namespace orlix::testing {
 namespace {
@@ -79,6 +85,70 @@ TEST_F(PanelTest, LocalPresetsGoBackToTheQueue) {
   host_.printer().ClearCommands();
   panel_->writeLocalJPPresetsToDynamicPPD();
   EXPECT_TRUE(host_.SentCommands().empty());
+}
+
+// The presets travel through this user's private folder only: a folder on
+// the way that others may write, or a presets file of another account, is
+// refused with a notice, and nothing is written or sent.
+TEST_F(PanelTest, LocalPresetsRefuseFoldersAndFilesNotPrivate) {
+  ASSERT_NE(Open(), nullptr);
+  const std::string path = panel_->LocalPresetsFilePath();
+  {
+    ScopedUserNoticeCapture notices;
+    std::filesystem::create_directories(dir_ + "/KAV/JPData");
+    ::chmod((dir_ + "/KAV/JPData").c_str(), 0777);
+    panel_->readLocalPresetsDataFromDynamicPPD();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(notices.Contains("open to other users"));
+    ::chmod((dir_ + "/KAV").c_str(), 0700);
+    ::chmod((dir_ + "/KAV/JPData").c_str(), 0700);
+  }
+  panel_->readLocalPresetsDataFromDynamicPPD();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  struct Case {
+    const char* name;
+    std::function<bool()> spoil;  // false: cannot be set up here
+    const char* notice;
+  } cases[] = {
+      {"writable by others", [&] { return ::chmod(path.c_str(), 0666) == 0; }, "writable by others"},
+      {"a link", [&] {
+         std::filesystem::remove(path);
+         WriteText(dir_ + "/elsewhere.xml", "<presets/>");
+         std::filesystem::create_symlink(dir_ + "/elsewhere.xml", path);
+         return true;
+       }, "not a regular file"},
+      {"another user's", [&] {
+         const auto other = testsupport::TestUser("orlixtest-b");
+         return other && ::chown(path.c_str(), other->uid, other->gid) == 0;
+       }, "owned by another user"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    WriteText(path, "<presets/>");
+    ::chmod(path.c_str(), 0600);
+    if (!c.spoil()) continue;
+    ScopedUserNoticeCapture notices;
+    host_.printer().ClearCommands();
+    panel_->writeLocalJPPresetsToDynamicPPD();
+    EXPECT_TRUE(host_.SentCommands().empty()) << c.name;
+    EXPECT_TRUE(notices.Contains(c.notice)) << c.name;
+  }
+}
+
+// A presets folder that cannot be written is reported, not passed over.
+TEST_F(PanelTest, LocalPresetsWriteFailureIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  ASSERT_NE(Open(), nullptr);
+  const std::string path = panel_->LocalPresetsFilePath();
+  panel_->readLocalPresetsDataFromDynamicPPD();
+  const std::string folder = path.substr(0, path.rfind('/'));
+  ::chmod(folder.c_str(), 0500);
+  ScopedUserNoticeCapture notices;
+  panel_->readLocalPresetsDataFromDynamicPPD();
+  ::chmod(folder.c_str(), 0700);
+  EXPECT_TRUE(notices.Contains("local presets were not handed"));
 }
 
 class PopupPromptTest : public PanelTest {

@@ -274,7 +274,7 @@ TEST(JobNoteTest, PresetValuesAreEncrypted) {
   std::optional<std::string> stored = note.CopyPresetValueString();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->find("s3cret"), std::string::npos);
-  EXPECT_EQ(*stored, *note.CopyPresetValueString());  // fixed vector and salt
+  EXPECT_NE(*stored, *note.CopyPresetValueString());  // a fresh vector each time
   PPDXJobNote other = Note("*VXDeptPassword", "");
   other.SetPresetValueString(*stored);
   EXPECT_STREQ(other.GetNotes(), "s3cret");

@@ -4,6 +4,9 @@
 #include "serverdata/server_data_fetch.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -347,16 +350,46 @@ TEST_F(FetchFilesTest, QueueNamesNeverLeadOutOfTheFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/escape.bididata"));
 }
 
-TEST_F(FetchFilesTest, AnUnreachableServerGivesTheConnectionErrorFileOnly) {
-  // A stale file from an earlier fetch must not be taken for an answer.
-  ASSERT_TRUE(orlix::WriteBidiDataFile(Bidi(), "orlix", "old"));
-  orlix::ServerFetchRequest request{"127.0.0.1:1", "orlix", Bidi(), Cache(), "", "", "en",
-                                    std::chrono::milliseconds(1000)};
-  std::string reason;
-  EXPECT_EQ(orlix::FetchServerData(request, &reason), FetchResult::kConnectionError);
-  EXPECT_NE(reason.find("127.0.0.1"), std::string::npos) << reason;
-  EXPECT_TRUE(std::filesystem::exists(Cache() + "ConnectionErrorInfoFileorlix.txt"));
-  EXPECT_FALSE(std::filesystem::exists(Bidi() + "orlix.bididata"));
+// A fetch that fails keeps the last good data (the error file tells the
+// waiting panel that no new data comes) and names the cause at once.
+TEST_F(FetchFilesTest, AFailedFetchKeepsTheLastGoodDataAndNamesTheCause) {
+  ASSERT_TRUE(orlix::WriteBidiDataFile(Bidi(), "orlix", "last good"));
+  // A server that takes the connection and never answers.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string silentAddress = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  struct Case {
+    std::string address;
+    const char* cause;
+  } cases[] = {
+      {"127.0.0.1:1", "refused"},
+      {silentAddress, "no answer within 0.5 s"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(Cache() + "ConnectionErrorInfoFileorlix.txt");
+    orlix::ServerFetchRequest request{c.address, "orlix", Bidi(), Cache(), "", "", "en",
+                                      std::chrono::milliseconds(500)};
+    std::string reason;
+    EXPECT_EQ(orlix::FetchServerData(request, &reason), FetchResult::kConnectionError) << c.address;
+    EXPECT_NE(reason.find(c.cause), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("Success"), std::string::npos) << reason;
+    std::ifstream error(Cache() + "ConnectionErrorInfoFileorlix.txt");
+    std::string line;
+    std::getline(error, line);
+    EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+    std::ifstream kept(Bidi() + "orlix.bididata");
+    std::string data;
+    std::getline(kept, data);
+    EXPECT_EQ(data, "last good") << c.address;
+  }
+  ::close(silent);
 }
 
 }  // namespace

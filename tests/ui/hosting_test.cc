@@ -2,6 +2,7 @@
 // app orlixpde-print; both on the sample queue through a memory host.
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "ui/quick_access_pane.h"
 #include "ui/queue_host.h"
 #include "ui_test_support.h"
+#include "util/private_folder.h"
 
 using namespace orlix;
 
@@ -115,6 +117,32 @@ class HostingTest : public QObject {
           std::make_unique<ui::QueueHost>(ui::QueueInfo{"Other", "", "", plain}, f_->dir_ + "/"));
     };
     QVERIFY(!ui::PrintDialogPanel::Attach(&dialog, options));
+  }
+
+  // The app works in a private folder of its own, and what it could not
+  // keep or hand on reaches the user as an alert on its window.
+  void printAppShowsWhatWasNotKeptAsAnAlert() {
+    std::string folder;
+    ui::PrintAppWindow::Services services;
+    services.queues = [&] { return std::vector<ui::QueueInfo>{Queue()}; };
+    services.host = [&](ui::QueueInfo q, const std::string& given) -> std::unique_ptr<Host> {
+      folder = given;
+      return std::make_unique<ui::QueueHost>(q, given);
+    };
+    auto window = std::make_unique<ui::PrintAppWindow>(QString(), services);
+    window->show();
+    QVERIFY(window->panel());
+    QVERIFY(IsPrivateFolder(folder));
+    // Another account opened a folder on the way to the presets.
+    std::filesystem::create_directories(folder + "KAV");
+    std::filesystem::permissions(folder + "KAV", std::filesystem::perms::all);
+    window->panel()->readLocalPresetsDataFromDynamicPPD();
+    QMessageBox* alert = nullptr;
+    QTRY_VERIFY((alert = window->findChild<QMessageBox*>("orlixAlert")) != nullptr);
+    QVERIFY(alert->informativeText().contains("open to other users"));
+    alert->close();
+    window.reset();
+    QVERIFY(!std::filesystem::exists(folder));  // the private folder goes with the window
   }
 
   void printAppKeyboardMnemonics() {

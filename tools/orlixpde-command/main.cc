@@ -11,6 +11,7 @@
 
 #include "filters/filter_log.h"
 #include "filters/command_processor.h"
+#include "filters/queue_data_rights.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
   const char* ppd = std::getenv("PPD");
   request.ppd = ppd != nullptr ? ppd : "";
   request.folders = orlix::DriverQueueFolders();
+  request.administrator = orlix::IsQueueAdministrator(request.user);
+  const char* device = std::getenv("DEVICE_URI");
+  request.device_uri = device != nullptr ? device : "";
   const orlix::CommandOutcome outcome = orlix::ProcessCommand(request);
   std::fwrite(outcome.messages.data(), 1, outcome.messages.size(), stderr);
   std::fflush(stderr);

@@ -4,6 +4,7 @@
 //   show   decodes a bidi data file into the records the JP module gets
 #include <cups/cups.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,7 +36,8 @@ constexpr const char* kUsage =
     "fetch  asks the queue's command processor to fetch the print server's data\n"
     "       (a \"Command_UpdateCommands\" command job to QUEUE; the processor asks\n"
     "       ipp://HOST:PORT/ipp/print, port 631 by default), waits for the queue's\n"
-    "       bidi data file (up to about 25 s) and shows it as 'show' does.\n"
+    "       bidi data file (up to about 25 s) and shows it as 'show' does. Only\n"
+    "       root or the group lpadmin may name another host than the queue's own.\n"
     "show   decodes a bidi data file (FILE, or the file of QUEUE in the driver's\n"
     "       folder) into what the job-properties window is given: trays and\n"
     "       their paper, toner levels, server facts, features, presets, help\n"
@@ -43,7 +45,8 @@ constexpr const char* kUsage =
     "  --json                 one JSON object instead of text\n"
     "\n"
     "Exit status: 0 shown; 1 the print server could not be reached (its reason is\n"
-    "printed) or no data arrived in time; 2 usage error or an unreadable file.\n";
+    "printed; the last good data stays), the queue refused the request or no data\n"
+    "arrived in time; 2 usage error or an unreadable file.\n";
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "orlixpde bidi: %s\n%s", message.c_str(), kUsage);
@@ -233,27 +236,48 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+// Now, on the clock the file system stamps files with.
+timespec FileClockNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+// Whether `path` was written at or after `since`.
+bool WrittenSince(const std::string& path, const timespec& since) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return false;
+  const timespec& m = info.st_mtim;
+  return m.tv_sec > since.tv_sec || (m.tv_sec == since.tv_sec && m.tv_nsec >= since.tv_nsec);
+}
+
+struct JobEnd {
+  int state = 0;        // 0 when the server does not tell
+  std::string message;  // the last line the queue's filter logged for it
+};
+
+JobEnd QueryJob(int id) {
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  JobEnd end;
+  if (response != nullptr) {
+    if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) end.state = ippGetInteger(state, 0);
+    if (ipp_attribute_t* text = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+      end.message = ippGetString(text, 0, nullptr) != nullptr ? ippGetString(text, 0, nullptr) : "";
+    ippDelete(response);
+  }
+  return end;
+}
+
 int Show(const std::string& text, bool json) {
   Decoded d = Decode(text);
   if (json) PrintJson(d);
   else PrintText(d);
   return 0;
-}
-
-// Waits (up to 20 s) until job `id` of `queue` has ended.
-bool WaitForJobEnd(const std::string& queue, int id) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    cups_job_t* jobs = nullptr;
-    int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-    bool ended = false;
-    for (int i = 0; i < count; ++i) {
-      if (jobs[i].id == id) ended = jobs[i].state >= IPP_JSTATE_CANCELED;
-    }
-    cupsFreeJobs(count, jobs);
-    if (ended) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
 }
 
 struct Args {
@@ -278,30 +302,40 @@ int Fetch(const Args& args) {
     std::fprintf(stderr, "orlixpde bidi: the print system has no queue '%s'\n", args.queue.c_str());
     return 2;
   }
-  // The old files go first (the queue runs its command jobs in order), so
-  // whatever appears next is the answer to this request.
-  if (printer.SendCommand("", "Command_DeleteUpdateFiles") != 0 || !WaitForJobEnd(args.queue, printer.LastJobId())) {
-    std::fprintf(stderr, "orlixpde bidi: the queue '%s' does not answer command jobs\n", args.queue.c_str());
-    return 2;
-  }
+  // Only what the command processor writes for this request counts: the
+  // last good data stays in place until a fetch replaces it.
+  const timespec since = FileClockNow();
   std::string ppd = printer.PPDPath().value_or("");
   std::string request = orlix::NewUUIDString() + "::DELIMIT::" + args.address + "::DELIMIT::" + ppd;
   if (printer.SendCommand(request, "Command_UpdateCommands") != 0) {
-    std::fprintf(stderr, "orlixpde bidi: the request could not be sent to '%s'\n", args.queue.c_str());
+    std::fprintf(stderr, "orlixpde bidi: the request could not be sent to '%s': %s\n", args.queue.c_str(),
+                 cupsLastErrorString());
     return 2;
   }
+  const int job = printer.LastJobId();
   using namespace std::chrono_literals;
   // As the panel waits: the file (or the error file) every 50 ms, about
-  // 25 s; then while the marker says it is being written.
+  // 25 s; then while the marker says it is being written. A request the
+  // queue ended without either file has failed: no use waiting longer.
   bool arrived = false;
   for (int attempt = 0; attempt < 501 && !arrived; ++attempt) {
-    if (Exists(error) && !Exists(data)) {
+    if (WrittenSince(error, since) && !WrittenSince(data, since)) {
       std::string reason = ReadFile(error).value_or("");
-      std::fprintf(stderr, "orlixpde bidi: the print server was not reached: %s", reason.c_str());
+      std::fprintf(stderr, "orlixpde bidi: no new server data from '%s': %s", args.address.c_str(), reason.c_str());
+      if (reason.empty() || reason.back() != '\n') std::fputc('\n', stderr);
       return 1;
     }
-    arrived = Exists(data);
-    if (!arrived) std::this_thread::sleep_for(50ms);
+    arrived = WrittenSince(data, since);
+    if (arrived) break;
+    if (attempt % 10 == 9) {
+      const JobEnd end = QueryJob(job);
+      if (end.state >= IPP_JSTATE_STOPPED && !WrittenSince(data, since) && !WrittenSince(error, since)) {
+        std::fprintf(stderr, "orlixpde bidi: the queue '%s' did not fetch (job %d): %s\n", args.queue.c_str(), job,
+                     end.message.empty() ? "see the job's log" : end.message.c_str());
+        return 1;
+      }
+    }
+    std::this_thread::sleep_for(50ms);
   }
   for (int attempt = 0; arrived && attempt < 61 && Exists(marker); ++attempt) std::this_thread::sleep_for(50ms);
   std::optional<std::string> text = arrived ? ReadFile(data) : std::nullopt;

@@ -35,12 +35,13 @@ int Run(int argc, char** argv) {
     return 2;
   }
 
-  std::string error;
-  std::optional<orlix::KeyConfig> config = orlix::KeyConfig::Load(path, &error);
+  std::string error, warning;
+  std::optional<orlix::KeyConfig> config = orlix::KeyConfig::Load(path, &error, &warning);
   if (!config) {
     std::fprintf(stderr, "orlixpde keys: %s\n", error.c_str());
     return 2;
   }
+  if (!warning.empty()) std::fprintf(stderr, "orlixpde keys: warning: %s\n", warning.c_str());
   const bool present[] = {config->master_key.has_value(), config->jobnote_keys.has_value(),
                           config->jobnote_ivs.has_value(), config->secret_iv.has_value()};
   const char* names[] = {"master_key", "jobnote_keys", "jobnote_ivs", "secret_iv"};

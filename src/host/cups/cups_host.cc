@@ -21,6 +21,7 @@
 #include "util/log.h"
 #include "util/plugin_identity.h"
 #include "util/queue_folders.h"
+#include "util/user_notice.h"
 
 namespace orlix {
 
@@ -208,9 +209,12 @@ bool PersistentPrintSettings::Save() {
   stored.RemoveValue(CreatePostscriptDataFileKey());  // one job's ticket
   std::string error;
   if (!ReplaceFileAtomically(folder, path_.substr(slash + 1), stored.ToXml(), 0600, &error)) {
-    LogLine(LogLevel::kError, "print settings not saved: " + error);
+    // The user's choices are lost for the next print: say so, once per cause.
+    if (error != reported_error_) NoticeUser("your print settings were not saved: " + error);
+    reported_error_ = error;
     return false;
   }
+  reported_error_.clear();
   dirty_ = false;
   return true;
 }
@@ -232,10 +236,13 @@ CupsHost::~CupsHost() {
 }
 
 std::string CupsHost::TemporaryFolder() const {
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string folder = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
-  if (folder.back() != '/') folder += '/';
-  return folder;
+  if (!handed_folder_.empty()) return handed_folder_;
+  if (own_folder_.path().empty()) {
+    std::string why;
+    own_folder_ = OwnedPrivateFolder::Make("orlixpde-", &why);
+    if (own_folder_.path().empty()) LogLine(LogLevel::kError, why);
+  }
+  return own_folder_.path();
 }
 
 std::string CupsHost::CacheFolder() const { return DriverQueueFolders().tickets; }

@@ -17,6 +17,7 @@
 #include "host/print_session.h"
 #include "host/print_settings.h"
 #include "host/printer.h"
+#include "util/private_folder.h"
 
 namespace orlix {
 
@@ -72,7 +73,8 @@ class PersistentPrintSettings : public PrintSettings {
   int Copies() const override { return memory_.Copies(); }
   void SetCopies(int copies) { memory_.SetCopies(copies); }
 
-  // Writes the settings when they changed; false (logged) when that failed.
+  // Writes the settings when they changed; false when that failed (the user
+  // is told why through NoticeUser, once per cause).
   // Values that belong to one job only (the ticket file) are not stored.
   bool Save();
   const std::string& path() const { return path_; }
@@ -81,6 +83,7 @@ class PersistentPrintSettings : public PrintSettings {
   std::string path_;
   MemoryPrintSettings memory_;
   bool dirty_ = false;
+  std::string reported_error_;
 };
 
 // The settings file of `queue` for the current user; empty when the queue
@@ -102,8 +105,13 @@ class CupsHost : public Host {
   Printer* GetPrinter() override { return session_.CurrentPrinter(); }
   HostApplicationIdentity ApplicationIdentity() const override { return identity_; }
   int SystemMinorRelease() const override { return kNewestSystemMinorRelease; }
-  // $TMPDIR, else /tmp/.
+  // The private folder handed with SetTemporaryFolder, else one of this
+  // host's own made on first use (mkdtemp under $XDG_RUNTIME_DIR, $TMPDIR or
+  // /tmp, mode 0700) and removed with the host; empty when none can be made.
   std::string TemporaryFolder() const override;
+  // Uses `folder` (the caller's private folder, ending with "/"; the caller
+  // keeps and removes it) instead of a folder of the host's own.
+  void SetTemporaryFolder(std::string folder) { handed_folder_ = std::move(folder); }
   // The ticket folder the queue's command processor writes tickets into.
   std::string CacheFolder() const override;
 
@@ -118,6 +126,8 @@ class CupsHost : public Host {
   PersistentPrintSettings settings_;
   MemoryPageFormat page_format_;
   HostApplicationIdentity identity_;
+  std::string handed_folder_;
+  mutable OwnedPrivateFolder own_folder_;
 };
 
 }  // namespace orlix
