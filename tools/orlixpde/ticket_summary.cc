@@ -105,7 +105,11 @@ void PrintTicketSummary(KAVPPD& ppd, const TicketSummaryInput& input, const orli
     if (std::string(verdict) == "constrained") ++constrained;
     std::string shown = value ? *value : "";
     if (orlix::IsSecretControl(control) && !shown.empty()) shown = orlix::MaskedSecretOf(shown);
-    std::printf("  %-24s %-28s %s\n", control->Keyword(), shown.c_str(), verdict);
+    char line[512];
+    std::snprintf(line, sizeof line, "  %-24s %-28s %s", control->Keyword(), shown.c_str(), verdict);
+    std::string row = line;
+    row.erase(row.find_last_not_of(' ') + 1);  // no padding after the last column
+    std::puts(row.c_str());
   }
   if (input.watermark != nullptr)
     std::printf("  %-24s \"%s\"\n", "watermark", KAVWatermark(input.watermark).text().c_str());
