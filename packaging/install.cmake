@@ -75,7 +75,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/${ORLIX_JP_MODULE_DIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "cups-daemon, cups-client, cups-core-drivers")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-filters-core-drivers")
-set(CPACK_STRIP_FILES ON)
+# CPackDeb splits the symbols off (objcopy --only-keep-debug) and strips the
+# binaries itself (--strip-unneeded); CPACK_STRIP_FILES would strip them
+# first and leave no symbols to keep.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${PROJECT_SOURCE_DIR}/packaging/debian/postinst;${PROJECT_SOURCE_DIR}/packaging/debian/postrm;${PROJECT_SOURCE_DIR}/packaging/debian/conffiles")
