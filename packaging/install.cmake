@@ -41,8 +41,14 @@ install(FILES packaging/orlixpde-print.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/
 # The key file's folder, where the programs look for it (fixed, not under
 # the prefix): a template with every value commented out, no secret. The
 # package's postinst gives both to group lp (folder 0750, file 0640).
-install(FILES packaging/keys.conf DESTINATION /etc/orlixpde
-        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+# A key file already there (the real keys) is never replaced by the template.
+install(CODE "
+  if(EXISTS \"\$ENV{DESTDIR}/etc/orlixpde/keys.conf\")
+    message(STATUS \"Kept: \$ENV{DESTDIR}/etc/orlixpde/keys.conf\")
+  else()
+    file(INSTALL DESTINATION /etc/orlixpde TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
+         FILES \"${PROJECT_SOURCE_DIR}/packaging/keys.conf\")
+  endif()")
 
 # The driver's folders, owned by the filters' user. A package makes them in
 # its postinst; a direct install as root makes them here.

@@ -147,6 +147,9 @@ void PrintTicketSummary(KAVPPD& ppd, const TicketSummaryInput& input, const orli
       if (lines.empty()) continue;
       if (CarriesSecret(*fragment, secrets))
         for (std::string& line : lines) line = Masked(line, secrets);
+      // A summary for people: blanks at a line's end are not shown (--json
+      // and --out keep every byte).
+      for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
       for (int i = 0; i < static_cast<int>(lines.size()) && i < kShownLines; ++i)
         std::printf("    %s %s\n", i == 0 ? "-" : " ", lines[i].c_str());
       if (lines.size() > kShownLines)
