@@ -8,23 +8,19 @@
 
 #include "host/plist_value.h"
 #include "util/plugin_identity.h"
+#include "util/program_location.h"
 
-#ifndef ORLIX_BUNDLE_DIR
-#define ORLIX_BUNDLE_DIR "/usr/local/share/orlixpde/OrlixFeatures.plugin"
+// Below an installation prefix; the build links the same place in its
+// build folder to the source's bundle.
+#ifndef ORLIX_BUNDLE_RELATIVE_PATH
+#define ORLIX_BUNDLE_RELATIVE_PATH "share/orlixpde/OrlixFeatures.plugin"
 #endif
 
 namespace orlix {
 namespace {
 
-#ifndef ORLIX_SOURCE_BUNDLE_DIR
-#define ORLIX_SOURCE_BUNDLE_DIR ""
-#endif
-
-bool IsFolder(const std::string& path);
-
 std::string& BundlePathSetting() {
-  // The installed bundle; a build that was not installed uses its source copy.
-  static std::string path = IsFolder(ORLIX_BUNDLE_DIR) ? ORLIX_BUNDLE_DIR : ORLIX_SOURCE_BUNDLE_DIR;
+  static std::string path = LocatePDEBundle().path;
   return path;
 }
 
@@ -60,7 +56,7 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-std::string SourceBundlePath() { return ORLIX_SOURCE_BUNDLE_DIR; }
+LocatedFile LocatePDEBundle() { return LocateBesideProgram(kBundleDirVariable, ORLIX_BUNDLE_RELATIVE_PATH); }
 
 const std::string& PDEBundlePath() { return BundlePathSetting(); }
 void SetPDEBundlePath(std::string path) { BundlePathSetting() = std::move(path); }

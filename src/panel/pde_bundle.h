@@ -11,13 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "util/program_location.h"
+
 namespace orlix {
 
-// The bundle folder every panel uses; defaults to the installed one.
+// Names the bundle folder instead of the one found beside the program.
+inline constexpr char kBundleDirVariable[] = "ORLIXPDE_BUNDLE_DIR";
+
+// The bundle folder every panel uses; defaults to LocatePDEBundle().path.
 const std::string& PDEBundlePath();
 void SetPDEBundlePath(std::string path);
-// The bundle folder in the source tree.
-std::string SourceBundlePath();
+// The bundle as the program finds it: ORLIXPDE_BUNDLE_DIR, else
+// share/orlixpde/OrlixFeatures.plugin beside the program (util/program_location.h).
+LocatedFile LocatePDEBundle();
 
 struct PDEBundleInfo {
   std::string identifier;  // "CFBundleIdentifier"

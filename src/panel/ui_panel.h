@@ -89,6 +89,8 @@ class UI_Panel {
 
   // The invalid-address alert.
   void ShowInvalidAddressAlert();
+  // The JP module could not be loaded: where it was looked for.
+  void ShowJPModuleMissingAlert();
   // What Continue in the two-way error alert does: two-way off in the
   // address dialog and in the remembered entry (with an empty address).
   void TurnTwoWayOff();

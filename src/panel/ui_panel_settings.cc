@@ -23,6 +23,7 @@
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "serverdata/jp_conversation.h"
+#include "serverdata/jp_module_loader.h"
 #include "serverdata/wide_text.h"
 
 namespace {
@@ -307,6 +308,13 @@ void UI_Panel::RunConversation(const SDMKeyValueList& settings) {
   PublishSharedBlock();
   const orlix::JPRunner& standIn = orlix::CurrentJPRunner();
   if (!standIn) {
+    if (orlix::OpenJPModule() == nullptr) {
+      // Nothing to open: say so and where it was looked for, and go back to
+      // the pane with the settings unchanged (not the two-way alert).
+      ShowJPModuleMissingAlert();
+      orlix::SetSharedField(block_->result, sizeof block_->result, "1");
+      return;
+    }
     mainJP();
     return;
   }
@@ -363,6 +371,21 @@ void UI_Panel::OnJPReturn() {
   } else if (bidi) {
     ShowInvalidAddressAlert();
   }
+}
+
+void UI_Panel::ShowJPModuleMissingAlert() {
+  if (!view_) return;
+  orlix::AlertRequest alert;
+  alert.title = orlix::Localized("Localizable", "JP_MODULE_MISSING",
+                                 "The full job properties cannot be opened: the Job Properties module "
+                                 "(liborlixjp.so) could not be loaded.");
+  orlix::LocalizedText where =
+      orlix::Localized("Localizable", "JP_MODULE_SEARCHED", "Looked for it in:");
+  for (const std::string& place : orlix::JPModuleSearchedPlaces()) where.text += "\n" + place;
+  where.key.clear();  // the places make it a text of its own
+  alert.message = where;
+  alert.buttons = {orlix::Localized("BidiStrings", "OK", "OK")};
+  view_->RunAlert(alert);
 }
 
 void UI_Panel::TurnTwoWayOff() {

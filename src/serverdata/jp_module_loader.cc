@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "util/log.h"
+#include "util/program_location.h"
 
-#ifndef ORLIX_DEFAULT_JP_MODULE
-#define ORLIX_DEFAULT_JP_MODULE "/usr/local/lib/orlixpde/liborlixjp.so"
-#endif
-#ifndef ORLIX_JP_MODULE_FROM_BINDIR
-#define ORLIX_JP_MODULE_FROM_BINDIR "../lib/orlixpde/liborlixjp.so"
+// Below an installation prefix; the build puts the module at the same place
+// in its build folder.
+#ifndef ORLIX_JP_MODULE_RELATIVE_PATH
+#define ORLIX_JP_MODULE_RELATIVE_PATH "lib/orlixpde/liborlixjp.so"
 #endif
 
 namespace orlix {
@@ -46,8 +46,10 @@ const JPModuleEntryPoints* OpenOnce(const std::string& path) {
   if (found != opened.end()) return found->second.get();
 
   std::unique_ptr<JPModuleEntryPoints> module;
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
+  void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (path.empty()) {
+    LogLine(LogLevel::kError, "JP module not found");
+  } else if (library == nullptr) {
     const char* why = dlerror();
     LogLine(LogLevel::kError, "JP module " + path + " cannot be opened: " + (why ? why : "unknown"));
   } else {
@@ -91,23 +93,17 @@ bool JPModuleEntryPoints::Complete() const {
 void SetJPModulePath(const std::string& path) { PathSetting() = path; }
 
 const std::string& JPModulePath() {
-  static const std::string fallback = DefaultJPModulePath();
+  static const std::string fallback = LocateJPModule().path;
   return PathSetting().empty() ? fallback : PathSetting();
 }
 
-std::string DefaultJPModulePath() {
-  // Beside the running program's installation first (a package may be
-  // installed under another prefix than the one configured), then the
-  // configured library folder.
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    std::string folder(exe, static_cast<std::size_t>(n));
-    folder.erase(folder.rfind('/') + 1);
-    std::string installed = folder + ORLIX_JP_MODULE_FROM_BINDIR;
-    if (access(installed.c_str(), R_OK) == 0) return installed;
-  }
-  return ORLIX_DEFAULT_JP_MODULE;
+std::string DefaultJPModulePath() { return LocateJPModule().path; }
+
+LocatedFile LocateJPModule() { return LocateBesideProgram(kJPModuleVariable, ORLIX_JP_MODULE_RELATIVE_PATH); }
+
+std::vector<std::string> JPModuleSearchedPlaces() {
+  if (!PathSetting().empty()) return {PathSetting()};
+  return LocateJPModule().searched;
 }
 
 const JPModuleEntryPoints* OpenJPModule() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "serverdata/jp_module.h"
+#include "util/program_location.h"
 
 namespace orlix {
 
@@ -31,11 +33,20 @@ struct JPModuleEntryPoints {
   bool Complete() const;
 };
 
+// Names the module file instead of the one found beside the program.
+inline constexpr char kJPModuleVariable[] = "ORLIXPDE_JP_MODULE";
+
 // The module path used from now on; empty restores the default.
 void SetJPModulePath(const std::string& path);
 const std::string& JPModulePath();
-// Where the module is looked for unless told otherwise.
+// The module as the program finds it: ORLIXPDE_JP_MODULE, else
+// lib/orlixpde/liborlixjp.so (the library folder of the build) beside the
+// program (util/program_location.h); empty path when none is there.
+LocatedFile LocateJPModule();
 std::string DefaultJPModulePath();
+// Every place the module was looked for (the set path alone when one was
+// set), for a message that says where.
+std::vector<std::string> JPModuleSearchedPlaces();
 
 // The module at JPModulePath(), opened on first use (RTLD_NOW|RTLD_LOCAL).
 // Null when the library cannot be opened or lacks an entry point; the

@@ -63,7 +63,7 @@ TEST_F(ModelCommandTest, SampleModel) {
   RunResult text = RunTool("model " + kSample);
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("Orlix X7500 PS (ORX7500.PPD): valid\n"), std::string::npos);
-  EXPECT_NE(text.out.find("      roll-down NPLayoutRD \"Layout \"\n"
+  EXPECT_NE(text.out.find("      roll-down NPLayoutRD \"Layout\"\n"
                           "        popup *VXDuplex \"Print on Both Sides\" = None (default None)\n"),
             std::string::npos);
   EXPECT_NE(text.out.find("Shortcuts: *PageSize *InputSlot *VXDuplex"), std::string::npos);

@@ -25,6 +25,7 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "serverdata/jp_conversation.h"
 #include "serverdata/jp_module_loader.h"
+#include "support/source_bundle.h"
 
 namespace orlix::cups_test {
 namespace {

@@ -7,6 +7,7 @@
 #include "panel/pde_data.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "support/source_bundle.h"
 
 namespace orlix::testing {
 namespace {

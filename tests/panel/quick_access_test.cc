@@ -6,6 +6,7 @@
 #include "panel/string_tables.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "support/source_bundle.h"
 
 namespace orlix::testing {
 namespace {

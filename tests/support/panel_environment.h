@@ -21,6 +21,7 @@
 #include "panel/ui_panel.h"
 #include "ppdx/model_options.h"
 #include "ppdx/ppd_stream.h"
+#include "support/source_bundle.h"
 
 namespace orlix::testsupport {
 

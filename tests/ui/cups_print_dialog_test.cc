@@ -24,6 +24,7 @@
 #include "ui/qt_panel_view.h"
 #include "ui/quick_access_pane.h"
 #include "ui_test_support.h"
+#include "support/source_bundle.h"
 
 using namespace orlix;
 namespace fs = std::filesystem;

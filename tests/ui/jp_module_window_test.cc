@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -92,6 +93,19 @@ class JPModuleWindowTest : public QObject {
     UnloadJPModule();
     orlix::SetJPModulePath("");
     orlix::ResetSharedMemoryExchange();
+  }
+
+  // Run from the build folder with nothing set, the program finds the
+  // build's module beside itself, as an installed program finds its own.
+  void foundFromTheBuildFolderWithNoEnvironment() {
+    qunsetenv("ORLIXPDE_JP_MODULE");
+    orlix::SetJPModulePath("");
+    const orlix::LocatedFile found = orlix::LocateJPModule();
+    QVERIFY2(!found.path.empty(), "not found");
+    QCOMPARE(QFileInfo(QString::fromStdString(found.path)).canonicalFilePath(),
+             QFileInfo(ORLIX_JP_MODULE).canonicalFilePath());
+    QCOMPARE(orlix::JPModulePath(), found.path);
+    QVERIFY(orlix::OpenJPModule() != nullptr);
   }
 
   void changesThroughTheWidgetsComeBack() {

@@ -28,6 +28,7 @@
 #include "ppdx/ppd_stream.h"
 #include "ui/qt_panel_view.h"
 #include "ui/quick_access_pane.h"
+#include "support/source_bundle.h"
 
 namespace orlix::uitest {
 

@@ -389,6 +389,12 @@ int Run(int argc, char** argv) {
     args.file = orlix::BidiDataFilePath(orlix::DriverQueueFolders().bidi, args.queue);
   }
   std::optional<std::string> text = ReadFile(args.file);
+  if (!text && !args.queue.empty() && !Exists(args.file)) {
+    // Nothing fetched yet for the queue: say what to do, not which file.
+    std::fprintf(stderr, "orlixpde bidi: no server data for queue '%s' yet: run `orlixpde bidi fetch -d %s --address HOST`\n",
+                 args.queue.c_str(), args.queue.c_str());
+    return 1;
+  }
   if (!text) {
     std::fprintf(stderr, "orlixpde bidi: cannot read '%s'\n", args.file.c_str());
     return 2;

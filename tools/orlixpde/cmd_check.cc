@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "panel/served_ppd.h"
 #include "ppdx/kav_ppd.h"
 #include "input_file.h"
 #include "subcommand.h"
@@ -16,13 +17,17 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: orlixpde check PPD [--pcfilename NAME]... [--json]\n"
+    "Usage: orlixpde check PPD [--pcfilename NAME]... [--served] [--json]\n"
     "Parse the PPD file PPD with its vendor extensions and report every error\n"
     "the parser records, then whether the PPD is valid.\n"
     "\n"
     "Options:\n"
     "  --pcfilename NAME  also require the PPD's *PCFileName to name NAME; may be\n"
     "                     given several times (any one of the names will do)\n"
+    "  --served           also require what the print panel requires before it\n"
+    "                     appears for a queue: a *PCFileName listed in the\n"
+    "                     driver's PrinterList.plist and the vendor version\n"
+    "                     keyword (orlixpde-add-queue checks a PPD this way)\n"
     "  --json             print one JSON object instead of lines:\n"
     "                     {\"valid\": bool, \"errors\": [{\"code\": int, \"name\": str,\n"
     "                      \"keyword\": str, \"fatal\": bool}]}\n"
@@ -31,8 +36,9 @@ constexpr char kUsage[] =
     "\n"
     "Output (without --json): one line per error in the order recorded,\n"
     "  error CODE NAME keyword=KEYWORD fatal|nonfatal\n"
-    "then 'invalid printer name' when the name check fails, then 'valid' or\n"
-    "'invalid'.\n"
+    "then 'invalid printer name' when the name check fails, 'not served' when\n"
+    "the --served check fails, then 'valid' or 'invalid'. An empty file or one\n"
+    "that is not a PPD is reported as such on standard error, with 'invalid'.\n"
     "\n"
     "Exit status: 0 valid, 1 invalid, 2 usage error or unreadable PPD.\n";
 
@@ -71,6 +77,7 @@ int Run(int argc, char** argv) {
   const char* path = nullptr;
   std::vector<std::string> names;
   bool json = false;
+  bool served_required = false;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -86,6 +93,8 @@ int Run(int argc, char** argv) {
       return 0;
     } else if (!std::strcmp(arg, "--json")) {
       json = true;
+    } else if (!std::strcmp(arg, "--served")) {
+      served_required = true;
     } else if (!std::strcmp(arg, "--pcfilename")) {
       if (i + 1 >= argc) return UsageError("option '--pcfilename' needs a NAME", "");
       names.emplace_back(argv[++i]);
@@ -102,10 +111,27 @@ int Run(int argc, char** argv) {
     return 2;
   }
 
+  // Not a PPD at all: say so, not the parser's follow-on errors.
+  reason = orlixpde::NotAPPDReason(path);
+  if (!reason.empty()) {
+    std::fprintf(stderr, "orlixpde check: '%s': %s\n", path, reason.c_str());
+    if (json) {
+      std::string out = "{\"valid\": false, \"errors\": [], \"reason\": ";
+      AppendJsonString(out, reason.c_str());
+      std::fputs((out + "}\n").c_str(), stdout);
+    } else {
+      std::puts("invalid");
+    }
+    return 1;
+  }
+
+  const bool served = !served_required || orlix::PanelServesPPD(path);
+  if (!served)
+    std::fprintf(stderr, "orlixpde check: %s\n", orlix::NotServedMessage("the PPD '" + std::string(path) + "'").c_str());
   PPDStream::ClearEndOfDocument();
   KAVPPD ppd(std::string(path), KAVPPD::kParseOrphans | KAVPPD::kParseHidden,
              names.empty() ? nullptr : &names);
-  bool valid = ppd.IsValidPPD() && ppd.IsValidPrinterName();
+  bool valid = ppd.IsValidPPD() && ppd.IsValidPrinterName() && served;
   const PPDXErrors* errors = ppd.GetErrors();
 
   if (json) {
@@ -134,6 +160,7 @@ int Run(int argc, char** argv) {
                   e->Keyword().c_str(), e->IsFatal() ? "fatal" : "nonfatal");
     }
     if (!ppd.IsValidPrinterName()) std::puts("invalid printer name");
+    if (!served) std::puts("not served");
     std::puts(valid ? "valid" : "invalid");
   }
   return valid ? 0 : 1;

@@ -224,10 +224,17 @@ std::string Marks(const PPDXElement* e) {
   return marks;
 }
 
+// A label as people read it: the model keeps the blank a group's name gets
+// appended; the text output does not show it (--json keeps it).
+std::string Label(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 void PrintControl(PPDXControl* c, int indent) {
   std::optional<std::string> def = Default(c);
   std::printf("%*s%s %s \"%s\" = %s", indent, "", KindName(c->Type()), c->Keyword() ? c->Keyword() : "",
-              c->DisplayName().c_str(), Value(c).c_str());
+              Label(c->DisplayName()).c_str(), Value(c).c_str());
   if (def) std::printf(" (default %s)", def->c_str());
   std::printf("%s\n", Marks(c).c_str());
 }
@@ -239,16 +246,16 @@ void PrintText(KAVPPD& ppd) {
   std::vector<const PPDXElement*> shown;
   std::printf("Pages:\n");
   for (PPDXProperty* page : ppd.GetProperties()->All()) {
-    std::printf("  page %s \"%s\"%s\n", page->Keyword(), page->DisplayName().c_str(), Marks(page).c_str());
+    std::printf("  page %s \"%s\"%s\n", page->Keyword(), Label(page->DisplayName()).c_str(), Marks(page).c_str());
     PPDXScrollPane* pane = page->GetScrollDown();
     if (!pane) continue;
     shown.push_back(pane);
-    std::printf("    scroll pane %s \"%s\"%s\n", pane->Keyword(), pane->DisplayName().c_str(),
+    std::printf("    scroll pane %s \"%s\"%s\n", pane->Keyword(), Label(pane->DisplayName()).c_str(),
                 Marks(pane).c_str());
     for (PPDXGroup* g : pane->RollDowns().All()) {
       auto* roll = static_cast<PPDXRollDown*>(g);
       shown.push_back(roll);
-      std::printf("      roll-down %s \"%s\"%s\n", roll->Keyword(), roll->DisplayName().c_str(),
+      std::printf("      roll-down %s \"%s\"%s\n", roll->Keyword(), Label(roll->DisplayName()).c_str(),
                   Marks(roll).c_str());
       for (PPDXControl* c : roll->Controls().All()) PrintControl(c, 8);
     }
@@ -258,7 +265,7 @@ void PrintText(KAVPPD& ppd) {
     bool inTree = false;
     for (const PPDXElement* e : shown) inTree |= e == g;
     if (inTree) continue;
-    std::printf("  %s %s \"%s\"%s%s\n", GroupKind(g), g->Keyword(), g->DisplayName().c_str(),
+    std::printf("  %s %s \"%s\"%s%s\n", GroupKind(g), g->Keyword(), Label(g->DisplayName()).c_str(),
                 g->IsOrphan() ? " [orphan]" : "", Marks(g).c_str());
     if (auto* roll = dynamic_cast<PPDXRollDown*>(g))
       for (PPDXControl* c : roll->Controls().All()) PrintControl(c, 4);

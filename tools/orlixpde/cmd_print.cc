@@ -25,6 +25,7 @@
 #include "input_file.h"
 #include "model_support.h"
 #include "host/cups/cups_host.h"
+#include "panel/served_ppd.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
@@ -239,10 +240,8 @@ int Run(int argc, char** argv) {
   plugin.initWithBundle(orlix::PDEBundlePath());
   std::vector<std::unique_ptr<OrlixFeaturesPDE>> panels = plugin.PDEPanelsForType(kPrintPanelType, &host, &view);
   if (panels.empty()) {
-    std::fprintf(stderr,
-                 "orlixpde print: the PPD of queue '%s' is not one this driver serves (PC file names in %s/Contents/"
-                 "PrinterList.plist, vendor version required)\n",
-                 args.queue.c_str(), orlix::PDEBundlePath().c_str());
+    std::fprintf(stderr, "orlixpde print: %s\n",
+                 orlix::NotServedMessage("the PPD of queue '" + args.queue + "'").c_str());
     return 2;
   }
   OrlixFeaturesPDE& panel = *panels[0];

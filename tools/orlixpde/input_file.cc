@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 
 namespace orlixpde {
 
@@ -25,6 +27,19 @@ std::string UnreadableReason(const char* path) {
   }
   ::close(fd);
   return reason;
+}
+
+std::string NotAPPDReason(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[16] = {};
+  in.read(head, sizeof head);
+  const std::streamsize n = in.gcount();
+  if (n == 0) return "empty file";
+  // A byte-order mark may stand before the first keyword.
+  std::string_view text(head, static_cast<std::size_t>(n));
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.substr(0, 11) != "*PPD-Adobe:") return "not a PPD file (it does not begin with *PPD-Adobe:)";
+  return {};
 }
 
 }  // namespace orlixpde

@@ -9,4 +9,8 @@ namespace orlixpde {
 // directory is unreadable too), for a message that names the path.
 std::string UnreadableReason(const char* path);
 
+// Empty when the readable file at `path` begins like a PPD ("*PPD-Adobe:"),
+// else "empty file" or "not a PPD file", for a message that names the path.
+std::string NotAPPDReason(const char* path);
+
 }  // namespace orlixpde

@@ -19,7 +19,11 @@ void PrintUsage(FILE* out) {
                "Client side of the Orlix print server driver: reads a queue's PPD,\n"
                "checks option choices against its constraints and builds job tickets.\n\n"
                "Commands:\n");
-  for (const Subcommand& c : Subcommands()) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+  // The name column as wide as the longest name: every summary starts in
+  // the same column.
+  int width = 0;
+  for (const Subcommand& c : Subcommands()) width = std::max(width, static_cast<int>(std::strlen(c.name)));
+  for (const Subcommand& c : Subcommands()) std::fprintf(out, "  %-*s  %s\n", width, c.name, c.summary);
   std::fprintf(out,
                "\nRun 'orlixpde COMMAND --help' for a command's options and exit codes.\n");
 }

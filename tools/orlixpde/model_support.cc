@@ -25,6 +25,12 @@ std::unique_ptr<KAVPPD> LoadModel(const char* command, const std::string& path) 
                  reason.c_str());
     return nullptr;
   }
+  // A PDF or an empty file: say so instead of a model of nothing.
+  reason = NotAPPDReason(path.c_str());
+  if (!reason.empty()) {
+    std::fprintf(stderr, "orlixpde %s: '%s': %s\n", command, path.c_str(), reason.c_str());
+    return nullptr;
+  }
   PPDStream::ClearEndOfDocument();
   KAVPPD::Options(3);
   return std::make_unique<KAVPPD>(path, 3u, nullptr);

@@ -105,7 +105,11 @@ void PrintTicketSummary(KAVPPD& ppd, const TicketSummaryInput& input, const orli
     if (std::string(verdict) == "constrained") ++constrained;
     std::string shown = value ? *value : "";
     if (orlix::IsSecretControl(control) && !shown.empty()) shown = orlix::MaskedSecretOf(shown);
-    std::printf("  %-24s %-28s %s\n", control->Keyword(), shown.c_str(), verdict);
+    char line[512];
+    std::snprintf(line, sizeof line, "  %-24s %-28s %s", control->Keyword(), shown.c_str(), verdict);
+    std::string row = line;
+    row.erase(row.find_last_not_of(' ') + 1);  // no padding after the last column
+    std::puts(row.c_str());
   }
   if (input.watermark != nullptr)
     std::printf("  %-24s \"%s\"\n", "watermark", KAVWatermark(input.watermark).text().c_str());
@@ -143,6 +147,9 @@ void PrintTicketSummary(KAVPPD& ppd, const TicketSummaryInput& input, const orli
       if (lines.empty()) continue;
       if (CarriesSecret(*fragment, secrets))
         for (std::string& line : lines) line = Masked(line, secrets);
+      // A summary for people: blanks at a line's end are not shown (--json
+      // and --out keep every byte).
+      for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
       for (int i = 0; i < static_cast<int>(lines.size()) && i < kShownLines; ++i)
         std::printf("    %s %s\n", i == 0 ? "-" : " ", lines[i].c_str());
       if (lines.size() > kShownLines)

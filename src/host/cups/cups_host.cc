@@ -98,11 +98,13 @@ std::optional<std::string> CupsPrinter::DeviceURI() const { return TextAttribute
 std::optional<std::string> CupsPrinter::MakeAndModel() const { return TextAttribute("printer-make-and-model"); }
 
 std::optional<std::string> CupsPrinter::PPDPath() const {
-  char buffer[1024];
-  std::snprintf(buffer, sizeof buffer, "%s", ppd_path_.c_str());
-  time_t time = ppd_time_;
+  // Always into a new file: given the copy it made before, cupsGetPPD3 was
+  // seen to truncate that copy and write nothing. The first copy is kept
+  // until the server has a newer PPD.
+  char buffer[1024] = "";
+  time_t time = ppd_path_.empty() ? 0 : ppd_time_;
   const http_status_t status = cupsGetPPD3(CUPS_HTTP_DEFAULT, name_.c_str(), &time, buffer, sizeof buffer);
-  if (status == HTTP_STATUS_OK) {
+  if (status == HTTP_STATUS_OK && buffer[0] != '\0') {
     if (!ppd_path_.empty() && ppd_path_ != buffer) ::unlink(ppd_path_.c_str());
     ppd_path_ = buffer;
     ppd_time_ = time;
