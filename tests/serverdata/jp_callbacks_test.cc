@@ -179,7 +179,9 @@ TEST_F(CallbackTest, EmptySectionsAnswer4096) {
   EXPECT_EQ(toners, nullptr);
   SDMKeyValueList* facts = nullptr;
   sdmFuncPtrGetServerInfoAll(kHandle, &facts);
-  if (facts != nullptr) EXPECT_EQ(facts->count, 0u);
+  if (facts != nullptr) {
+    EXPECT_EQ(facts->count, 0u);
+  }
   for (SDMKeyValueList* out : {list, locked, facts}) FreeList(out);
 }
 
