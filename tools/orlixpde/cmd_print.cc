@@ -39,7 +39,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: orlixpde print -d QUEUE [-o KEY=VALUE]... [--watermark DESCRIPTION] [--keys FILE]\n"
-    "                     [--note KEYWORD=TEXT]... [--timeout SECONDS] [--json] FILE...\n"
+    "                     [--note KEYWORD=TEXT]... [--defaults] [--timeout SECONDS] [--json] FILE...\n"
     "Print FILEs (PostScript or PDF; the queue's filters convert) on the CUPS queue\n"
     "QUEUE the way the print dialog's panel does: set the options in the queue's\n"
     "option model, build the job ticket, send it to the queue's command processor\n"
@@ -47,7 +47,9 @@ constexpr char kUsage[] =
     "as one job with the print settings as job options. Waits until the job ends and\n"
     "prints its id and final state, or the job's state message when it failed.\n"
     "The driver's panel runs as in a print dialog: what the last print stored is\n"
-    "restored first, and job notes the queue asks for at print time (accounting)\n"
+    "restored first (the choices restored are listed on standard error; --defaults\n"
+    "starts from the PPD's defaults instead), and job notes the queue asks for at\n"
+    "print time (accounting)\n"
     "are asked on the terminal, or taken from --note when standard input is no\n"
     "terminal.\n"
     "The print settings are kept for the next print in\n"
@@ -55,7 +57,10 @@ constexpr char kUsage[] =
     "\n"
     "Options:\n"
     "  -d QUEUE              the CUPS queue (required)\n"
-    "  -o KEY=VALUE          set the control KEY (with or without the leading '*')\n"
+    "  -o KEY=VALUE          set the control KEY (with or without the leading '*');\n"
+    "                        a choice the option does not offer, or one the PPD's\n"
+    "                        constraints forbid with the other choices, is refused\n"
+    "  --defaults            start from the PPD's defaults, not from the last print\n"
     "  --watermark DESC      select the watermark of this description string\n"
     "  --note KEYWORD=TEXT   the answer to the job note KEYWORD asked at print time\n"
     "  --keys FILE           key material for encrypted job notes and the\n"
@@ -67,8 +72,9 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 the job completed, 1 the job was stopped, cancelled or aborted,\n"
     "or did not end in time, or printing was cancelled at the job-notes prompt,\n"
-    "2 usage error, unreadable input, a job note without an answer, or the queue\n"
-    "or its PPD could not be reached or is not one of this driver.\n";
+    "2 usage error, an unknown option or choice, a combination the PPD's\n"
+    "constraints forbid, unreadable input, a job note without an answer, or the\n"
+    "queue or its PPD could not be reached or is not one of this driver.\n";
 
 int UsageError(const std::string& message) { return orlixpde::PrintUsageError("print", message); }
 
@@ -80,6 +86,7 @@ struct Arguments {
   std::vector<const char*> files;
   int timeout = 300;
   bool json = false;
+  bool defaults = false;
 };
 
 int ParseArguments(int argc, char** argv, Arguments& args) {
@@ -97,6 +104,8 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
             return UsageError("option '--note' needs KEYWORD=TEXT");
           }
           args.notes[note.first] = note.second;
+        } else if (name == "--defaults") {
+          args.defaults = true;
         } else if (name == "--timeout") {
           const char* text = value();
           char* end = nullptr;
@@ -233,6 +242,12 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "orlixpde print: queue '%s' has no PPD: %s\n", args.queue.c_str(), cupsLastErrorString());
     return 2;
   }
+  // Without the stored settings the panel starts from the PPD's defaults;
+  // this print's settings are kept for the next one as usual.
+  if (args.defaults) {
+    if (const std::optional<orlix::PlistDictionary> stored = host.settings().CopyAsDictionary())
+      for (const auto& entry : *stored) host.settings().RemoveValue(entry.first);
+  }
   // The panel, as the print dialog would create it for the queue.
   orlixpde::TerminalPanelView view(args.notes, ::isatty(STDIN_FILENO) != 0);
   OrlixFeaturesPDEPlugIn plugin;
@@ -247,7 +262,9 @@ int Run(int argc, char** argv) {
   }
   OrlixFeaturesPDE& panel = *panels[0];
   KAVPPD& ppd = *panel.getPPDPtr();
+  orlixpde::ReportRestoredChoices("print", ppd, *ppd_path, args.options);
   if (!orlixpde::ApplySettings("print", ppd, args.options)) return 2;
+  if (!orlixpde::CheckConstraints("print", ppd, args.options)) return 2;
   PDEData& data = *panel.GetPDEDataPtr();
   if (args.watermark != nullptr) {
     data.watermarks().Add(args.watermark);
