@@ -14,6 +14,7 @@
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "ppdx/kav_ppd.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ui/qt_panel_view.h"
 #include "ui/queue_host.h"
 #include "ui/ui_text.h"
@@ -119,6 +120,10 @@ void PrintDialogPanel::Accepted() {
   ScopedCurrentHost installed(*host_);
   ApplyDialogValues(*host_, dialog_->printer()->copyCount(), HostOrientation(dialog_->printer()),
                     dialog_->printer()->pageLayout().pageSize().key().toStdString());
+  // The ticket's copies are the dialog's.
+  if (KAVPPD* model = panel_->getPPDPtr(); model && model->GetControls())
+    if (PPDXControl* copies = model->GetControls()->Find("*VXCopies", nullptr, true))
+      copies->SetCurrentControlWithCFString(std::to_string(dialog_->printer()->copyCount()));
   panel_->saveValuesAndReturnError();
   should_print_ = panel_->shouldPrint();
   panel_->printWindowWillClose(true);
@@ -134,7 +139,7 @@ void PrintDialogPanel::Rejected() {
 
 std::vector<std::pair<std::string, std::string>> PrintDialogPanel::jobOptions() const {
   QPrinter* printer = dialog_->printer();
-  return PanelJobOptions(panel_ ? panel_->getPPDPtr() : nullptr, printer->copyCount(),
+  return PrintJobOptions(panel_ && host_ ? host_->GetPrintSettings() : nullptr, printer->copyCount(),
                          HostOrientation(printer), printer->pageLayout().pageSize().key().toStdString());
 }
 
