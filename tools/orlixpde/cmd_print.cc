@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "input_file.h"
 #include "model_support.h"
 #include "host/cups/cups_host.h"
+#include "host/cups/cups_print_job.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
@@ -129,96 +129,6 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
   return -1;
 }
 
-// The print settings as job options: option keywords lose their '*';
-// values are their text. Keys CUPS cannot carry are left out.
-void AddJobOptions(const orlix::PrintSettings& settings, int* count, cups_option_t** options) {
-  const std::optional<orlix::PlistDictionary> all = settings.CopyAsDictionary();
-  if (!all) return;
-  for (const auto& [key, value] : *all) {
-    std::string name = key[0] == '*' ? key.substr(1) : key;
-    if (name.empty() || name.find_first_of(" \t\r\n=\"'\\") != std::string::npos) continue;
-    if (value.is_array() || value.is_dictionary() || value.is_data()) continue;
-    const std::string text = orlix::PlistValueToText(value);
-    if (text.find_first_of("\r\n") != std::string::npos) continue;
-    *count = cupsAddOption(name.c_str(), text.c_str(), *count, options);
-  }
-}
-
-struct JobEnd {
-  int state = 0;  // ipp_jstate_t, 0 when unknown
-  std::string message;
-};
-
-JobEnd QueryJob(int job_id) {
-  JobEnd end;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  char uri[256];
-  std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", job_id);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-  static const char* const kWanted[] = {"job-state", "job-state-message", "job-printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  if (response != nullptr) {
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) end.state = ippGetInteger(a, 0);
-    for (const char* name : {"job-printer-state-message", "job-state-message"}) {
-      ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_TEXT);
-      const char* text = a != nullptr ? ippGetString(a, 0, nullptr) : nullptr;
-      if (text != nullptr && *text != '\0') {
-        end.message = text;
-        break;
-      }
-    }
-    ippDelete(response);
-  }
-  return end;
-}
-
-const char* StateName(int state) {
-  switch (state) {
-    case IPP_JSTATE_PENDING: return "pending";
-    case IPP_JSTATE_HELD: return "held";
-    case IPP_JSTATE_PROCESSING: return "processing";
-    case IPP_JSTATE_STOPPED: return "stopped";
-    case IPP_JSTATE_CANCELED: return "canceled";
-    case IPP_JSTATE_ABORTED: return "aborted";
-    case IPP_JSTATE_COMPLETED: return "completed";
-    default: return "unknown";
-  }
-}
-
-// Submits the files as one job; 0 after a message on stderr.
-int SubmitJob(const Arguments& args, const orlix::PrintSettings& settings) {
-  int count = 0;
-  cups_option_t* options = nullptr;
-  AddJobOptions(settings, &count, &options);
-  const char* title = std::strrchr(args.files[0], '/') ? std::strrchr(args.files[0], '/') + 1 : args.files[0];
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, args.queue.c_str(), title, count, options);
-  cupsFreeOptions(count, options);
-  if (job <= 0) {
-    std::fprintf(stderr, "orlixpde print: the queue refused the job: %s\n", cupsLastErrorString());
-    return 0;
-  }
-  for (std::size_t i = 0; i < args.files.size(); ++i) {
-    std::FILE* in = std::fopen(args.files[i], "rb");
-    const char* name = std::strrchr(args.files[i], '/') ? std::strrchr(args.files[i], '/') + 1 : args.files[i];
-    bool ok = in != nullptr && cupsStartDocument(CUPS_HTTP_DEFAULT, args.queue.c_str(), job, name, CUPS_FORMAT_AUTO,
-                                                 i + 1 == args.files.size()) == HTTP_STATUS_CONTINUE;
-    char buffer[65536];
-    std::size_t n;
-    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-      ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, n) == HTTP_STATUS_CONTINUE;
-    }
-    if (in != nullptr) std::fclose(in);
-    ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, args.queue.c_str()) <= IPP_STATUS_OK_CONFLICTING && ok;
-    if (!ok) {
-      std::fprintf(stderr, "orlixpde print: '%s' not submitted: %s\n", args.files[i], cupsLastErrorString());
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, args.queue.c_str(), job, 0);
-      return 0;
-    }
-  }
-  return job;
-}
-
 int Run(int argc, char** argv) {
   Arguments args;
   if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
@@ -284,25 +194,26 @@ int Run(int argc, char** argv) {
   panels.clear();
   host.settings().Save();
 
-  const int job = SubmitJob(args, host.settings());
-  if (job == 0) return 1;
+  const orlix::SubmittedJob submitted =
+      orlix::SubmitPrintJob(args.queue, std::vector<std::string>(args.files.begin(), args.files.end()), host.settings());
+  if (!submitted.ok()) {
+    std::fprintf(stderr, "orlixpde print: %s\n", submitted.error.c_str());
+    return 1;
+  }
+  const int job = submitted.job_id;
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(args.timeout);
-  JobEnd end = QueryJob(job);
-  while (end.state < IPP_JSTATE_STOPPED && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    end = QueryJob(job);
-  }
-  const bool completed = end.state == IPP_JSTATE_COMPLETED;
+  const orlix::JobEnd end = orlix::WaitForJobEnd(job, deadline).end;
+  const bool completed = end.Completed();
   if (args.json) {
     std::printf("{\"queue\": %s, \"job_id\": %d, \"state\": %d, \"state_name\": %s, \"message\": %s}\n",
                 orlixpde::JsonString(args.queue).c_str(), job, end.state,
-                orlixpde::JsonString(StateName(end.state)).c_str(), orlixpde::JsonString(end.message).c_str());
+                orlixpde::JsonString(orlix::JobStateName(end.state)).c_str(), orlixpde::JsonString(end.message).c_str());
   } else if (completed) {
     std::printf("%s-%d completed\n", args.queue.c_str(), job);
   } else {
     std::printf("%s-%d %s%s%s\n", args.queue.c_str(), job,
-                end.state >= IPP_JSTATE_STOPPED ? StateName(end.state) : "did not end in time",
+                end.Ended() ? orlix::JobStateName(end.state) : "did not end in time",
                 end.message.empty() ? "" : ": ", end.message.c_str());
   }
   return completed ? 0 : 1;
