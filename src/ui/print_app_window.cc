@@ -87,6 +87,18 @@ PPDXControl* ModelControl(OrlixFeaturesPDE* panel, const char* keyword) {
   return panel->getPPDPtr()->GetControls()->Find(keyword, nullptr, true);
 }
 
+// The orientation the spooler must still give the page. The ticket's own
+// orientation (the pane's, kept in step with the app's) already turns a
+// landscape page on the printer: the spooler adds only the half turn of a
+// reverse orientation, or the page would be turned twice.
+int SpoolerOrientation(int hostOrientation, PPDXControl* paneOrientation) {
+  if (paneOrientation == nullptr ||
+      paneOrientation->CopyCurrentControlValueString().value_or("") != "Landscape" ||
+      !IsLandscape(hostOrientation))
+    return hostOrientation;
+  return hostOrientation == kOrientationReverseLandscape ? kOrientationReversePortrait : kOrientationPortrait;
+}
+
 }  // namespace
 
 PrintAppWindow::PrintAppWindow(const QString& file, Services services, QWidget* parent)
@@ -322,7 +334,8 @@ void PrintAppWindow::PaneDrawn() {
 
 void PrintAppWindow::Alert(const QString& text) {
   status_->setText(text);
-  QMessageBox* box = ShowSheet({Text("PRINT_TITLE", "Print"), text, Text("OK", "OK"), QString()}, this);
+  QMessageBox* box =
+      ShowSheet({Text("PRINT_FAILED_TITLE", "The document did not print"), text, Text("OK", "OK"), QString()}, this);
   emit alertShown(box);
 }
 
@@ -356,7 +369,9 @@ bool PrintAppWindow::Print() {
       emit printFinished(0, false, status_->text());
       return false;
     }
-    options = PrintJobOptions(host_->GetPrintSettings(), copies_->value(), orientation, media);
+    options = PrintJobOptions(host_->GetPrintSettings(), copies_->value(),
+                              SpoolerOrientation(orientation, ModelControl(panel_.get(), "*VX_PAPER_ORIENTATION")),
+                              media);
     if (auto* cups = dynamic_cast<CupsHost*>(host_.get())) cups->settings().Save();
   } else {
     options = PrintJobOptions(nullptr, copies_->value(), orientation, media);
@@ -372,7 +387,7 @@ bool PrintAppWindow::Print() {
   worker_ = std::thread([this, queue, file, title, options, services = services_] {
     const SubmittedJob job = services.submit(queue, file, title, options);
     if (!job.ok()) {
-      const QString text = Text("PRINT_REFUSED", "The printer did not take the job: %1").arg(Q(job.error));
+      const QString text = Text("PRINT_FAILED", "The printer did not take the job: %1").arg(Q(job.error));
       QMetaObject::invokeMethod(this, [this, text] { JobEnded(0, false, text, true); }, Qt::QueuedConnection);
       return;
     }
@@ -424,7 +439,7 @@ void PrintAppWindow::CancelPrint() {
 }
 
 void PrintAppWindow::JobSubmitted(int job_id) {
-  status_->setText(Text("PRINT_SENT", "Sent to the printer as job %1; waiting for it to print...").arg(job_id));
+  status_->setText(Text("PRINT_WAITING", "Sent to the printer as job %1; waiting for it to print...").arg(job_id));
 }
 
 void PrintAppWindow::JobEnded(int job_id, bool completed, const QString& message, bool alert) {

@@ -188,7 +188,8 @@ class HostingTest : public QObject {
     QCOMPARE(job.queue, std::string("Orlix"));
     QCOMPARE(job.title, std::string("doc.ps"));
     QCOMPARE(ValueOf(job.options, "copies"), std::string("3"));
-    QCOMPARE(ValueOf(job.options, "orientation-requested"), std::string("4"));
+    // Landscape: the ticket's orientation turns the page, the spooler does not.
+    QCOMPARE(ValueOf(job.options, "orientation-requested"), std::string("3"));
     QCOMPARE(ValueOf(job.options, "VXDuplex"), std::string("DuplexNoTumble"));
     for (const auto& [key, value] : job.options) QCOMPARE(Count(job.options, key), 1);
     QCOMPARE(Count(job.options, "PageSize"), 0);
@@ -202,10 +203,12 @@ class HostingTest : public QObject {
     QTRY_COMPARE(finished.size(), 2);
     QCOMPARE(sent.size(), size_t(2));
     QCOMPARE(sent.back().queue, std::string("Plain"));
+    // Without a ticket the spooler turns the page.
+    QCOMPARE(ValueOf(sent.back().options, "orientation-requested"), std::string("4"));
   }
 
-  // One orientation: the app's four map to their IPP values, and the app's
-  // orientation, paper and copies and the pane's follow each other.
+  // One orientation: the app's four reach the job turned once, and the
+  // app's orientation, paper and copies and the pane's follow each other.
   void printAppKeepsOrientationPaperAndCopiesInStep() {
     std::string document = f_->dir_ + "/doc.ps";
     std::ofstream(document) << "%!PS\nshowpage\n";
@@ -238,9 +241,11 @@ class HostingTest : public QObject {
       const char* ipp;
       const char* pane;
     };
+    // The pane's orientation is in the ticket and turns a landscape page;
+    // the spooler adds the half turn of a reverse orientation.
     const Row rows[] = {{"Portrait", "3", "Portrait"},
-                        {"Landscape", "4", "Landscape"},
-                        {"Reverse Landscape", "5", "Landscape"},
+                        {"Landscape", "3", "Landscape"},
+                        {"Reverse Landscape", "6", "Landscape"},
                         {"Reverse Portrait", "6", "Portrait"}};
     for (const Row& row : rows) {
       const int index = window.orientationBox()->findText(row.label);
