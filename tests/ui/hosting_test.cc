@@ -79,7 +79,7 @@ class HostingTest : public QObject {
     dialog.accept();
     QVERIFY(attached->shouldPrint());
     bool ticketSent = false;
-    for (const auto& c : host->SentCommands()) ticketSent |= c.job_title == "Command_PSTempFileName";
+    for (const auto& c : host->SentCommands()) ticketSent |= c.job_title.rfind("Command_WritePSTemp", 0) == 0;
     QVERIFY(ticketSent);
     ui::JobOptions job = attached->jobOptions();
     QCOMPARE(Count(job, "VXDuplex"), 1);
