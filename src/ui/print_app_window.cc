@@ -22,6 +22,7 @@
 #include "host/page_format.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
+#include "panel/print_path.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
@@ -47,10 +48,9 @@ SubmittedJob CupsSubmit(const std::string& queue, const std::string& file, const
 
 bool CupsCancel(const std::string& queue, int job_id) { return CancelPrintJob(queue, job_id); }
 
-// How long the app waits for a job before it says the job did not end; the
-// wait goes on in slices so that a queue stopped meanwhile is told at once.
+// How long the app waits for a job before it says the job did not end (the
+// wait ends at once when the queue stops).
 constexpr auto kJobDeadline = std::chrono::minutes(10);
-constexpr auto kWaitSlice = std::chrono::seconds(1);
 
 // The command-job wait of the app's CUPS queue: a stopped queue runs no
 // command job, so there is nothing to wait for (the job stays queued and
@@ -365,15 +365,19 @@ bool PrintAppWindow::Print() {
     const bool go = panel_->shouldPrint();
     print_->setEnabled(true);
     if (!go) {
-      status_->setText(Text("PRINT_CANCELLED", "Printing cancelled."));
+      // A ticket that did not reach the queue was told in the panel's alert.
+      status_->setText(panel_->printError().empty() ? Text("PRINT_CANCELLED", "Printing cancelled.")
+                                                    : Q(panel_->printError()));
       emit printFinished(0, false, status_->text());
       return false;
     }
+    ticket_id_ = DeliveredTicketId(host_->GetPrintSettings());
     options = PrintJobOptions(host_->GetPrintSettings(), copies_->value(),
                               SpoolerOrientation(orientation, ModelControl(panel_.get(), "*VX_PAPER_ORIENTATION")),
                               media);
     if (auto* cups = dynamic_cast<CupsHost*>(host_.get())) cups->settings().Save();
   } else {
+    ticket_id_.clear();
     options = PrintJobOptions(nullptr, copies_->value(), orientation, media);
   }
 
@@ -382,6 +386,7 @@ bool PrintAppWindow::Print() {
   const std::string title = QFileInfo(file_).fileName().toStdString();
   cancel_requested_ = false;
   print_->setEnabled(false);
+  queue_->setEnabled(false);
   cancel_->show();
   status_->setText(Text("PRINT_SENDING", "Sending the document to %1...").arg(Q(queue)));
   worker_ = std::thread([this, queue, file, title, options, services = services_] {
@@ -392,42 +397,47 @@ bool PrintAppWindow::Print() {
       return;
     }
     QMetaObject::invokeMethod(this, [this, id = job.job_id] { JobSubmitted(id); }, Qt::QueuedConnection);
-    const auto deadline = std::chrono::steady_clock::now() + kJobDeadline;
-    while (true) {
-      const auto slice = std::min(deadline, std::chrono::steady_clock::now() + kWaitSlice);
-      const JobWait wait = services.wait(job.job_id, slice, &cancel_requested_);
-      QString text;
-      bool completed = false;
-      bool alert = true;
-      if (wait.outcome == JobWaitOutcome::kEnded) {
+    const JobWait wait = services.wait(job.job_id, std::chrono::steady_clock::now() + kJobDeadline, &cancel_requested_);
+    QString text;
+    bool completed = false;
+    bool alert = true;
+    switch (wait.outcome) {
+      case JobWaitOutcome::kEnded: {
         completed = wait.end.Completed();
         alert = !completed;
+        // A job its filter stopped (its ticket missing or damaged) would
+        // only wait for an administrator: it is ended here.
+        const bool stopped = wait.end.state == 6;
+        if (stopped) services.cancelJob(queue, job.job_id);
         text = completed ? Text("PRINT_DONE", "Job %1 printed.").arg(job.job_id)
                          : Text("PRINT_JOB_FAILED", "Job %1 on %2 did not print: it was %3%4")
                                .arg(job.job_id)
                                .arg(Q(queue))
-                               .arg(QString::fromUtf8(JobStateName(wait.end.state)))
+                               .arg(stopped ? Text("PRINT_STOPPED_CANCELLED", "stopped and cancelled")
+                                            : QString::fromUtf8(JobStateName(wait.end.state)))
                                .arg(wait.end.message.empty() ? QString(".") : ": " + Q(wait.end.message));
-      } else if (wait.outcome == JobWaitOutcome::kCancelled) {
+        break;
+      }
+      case JobWaitOutcome::kCancelled: {
         const bool cancelled = services.cancelJob(queue, job.job_id);
         alert = !cancelled;
         text = cancelled ? Text("PRINT_JOB_CANCELLED", "Job %1 cancelled.").arg(job.job_id)
                          : Text("PRINT_CANCEL_REFUSED", "Job %1 could not be cancelled; it stays in the queue.")
                                .arg(job.job_id);
-      } else if (const std::string problem = QueueProblem(queue, services.queueState(queue)); !problem.empty()) {
-        text = Text("PRINT_JOB_HELD", "Job %1 waits in the queue: %2.").arg(job.job_id).arg(Q(problem));
-      } else if (std::chrono::steady_clock::now() >= deadline) {
+        break;
+      }
+      case JobWaitOutcome::kQueueStopped:
+        text = Text("PRINT_JOB_HELD", "Job %1 waits in the queue: %2.").arg(job.job_id).arg(Q(wait.queue_stopped));
+        break;
+      case JobWaitOutcome::kTimedOut:
         text = Text("PRINT_JOB_LATE", "Job %1 did not end in time (it was %2).")
                    .arg(job.job_id)
                    .arg(QString::fromUtf8(JobStateName(wait.end.state)));
-      } else {
-        continue;
-      }
-      QMetaObject::invokeMethod(
-          this, [this, id = job.job_id, completed, text, alert] { JobEnded(id, completed, text, alert); },
-          Qt::QueuedConnection);
-      return;
+        break;
     }
+    QMetaObject::invokeMethod(
+        this, [this, id = job.job_id, completed, text, alert] { JobEnded(id, completed, text, alert); },
+        Qt::QueuedConnection);
   });
   return true;
 }
@@ -444,6 +454,13 @@ void PrintAppWindow::JobSubmitted(int job_id) {
 
 void PrintAppWindow::JobEnded(int job_id, bool completed, const QString& message, bool alert) {
   if (worker_.joinable()) worker_.join();
+  // The ticket written for a job that was never created would not be used.
+  if (job_id == 0 && !ticket_id_.empty() && host_) {
+    ScopedCurrentHost installed(*host_);
+    DiscardDeliveredTicket(host_->GetPrinter(), ticket_id_);
+  }
+  ticket_id_.clear();
+  queue_->setEnabled(true);
   cancel_->hide();
   cancel_->setEnabled(true);
   print_->setEnabled(!file_.isEmpty());

@@ -120,6 +120,7 @@ class PrintAppWindow : public QWidget {
   QtPanelView* view_ = nullptr;
   std::unique_ptr<Host> host_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
+  std::string ticket_id_;  // the ticket the print path wrote for the job in hand
   bool syncing_ = false;  // a change made to keep the two sides in step
   std::thread worker_;
   std::atomic<bool> cancel_requested_{false};

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "panel/panel_state.h"
+#include "util/plugin_identity.h"
 #include "panel_test_support.h"
 #include "ui/orlix_print_dialog.h"
 #include "ui/print_app_window.h"
@@ -81,11 +82,13 @@ class HostingTest : public QObject {
     dialog.accept();
     QVERIFY(attached->shouldPrint());
     bool ticketSent = false;
-    for (const auto& c : host->SentCommands()) ticketSent |= c.job_title == "Command_PSTempFileName";
+    for (const auto& c : host->SentCommands()) ticketSent |= c.job_title.rfind("Command_WritePSTemp", 0) == 0;
     QVERIFY(ticketSent);
+    // The job names its ticket, which carries the choices; of ours the job
+    // carries nothing else.
     ui::JobOptions job = attached->jobOptions();
-    QCOMPARE(Count(job, "VXDuplex"), 1);
-    QCOMPARE(ValueOf(job, "VXDuplex"), std::string("DuplexTumble"));
+    QCOMPARE(Count(job, CreatePostscriptDataFileKey()), 1);
+    QCOMPARE(Count(job, "VXDuplex"), 0);
     QCOMPARE(Count(job, "PageSize"), 0);
   }
 
@@ -163,7 +166,7 @@ class HostingTest : public QObject {
       return SubmittedJob{42, ""};
     };
     services.wait = [](int, std::chrono::steady_clock::time_point, const std::atomic<bool>*) {
-      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}};
+      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}, ""};
     };
     services.queueState = [](const std::string&) { return ui::QueueState{}; };
     ui::PrintAppWindow window(QString::fromStdString(document), services);
@@ -190,7 +193,8 @@ class HostingTest : public QObject {
     QCOMPARE(ValueOf(job.options, "copies"), std::string("3"));
     // Landscape: the ticket's orientation turns the page, the spooler does not.
     QCOMPARE(ValueOf(job.options, "orientation-requested"), std::string("3"));
-    QCOMPARE(ValueOf(job.options, "VXDuplex"), std::string("DuplexNoTumble"));
+    QCOMPARE(Count(job.options, CreatePostscriptDataFileKey()), 1);
+    QCOMPARE(Count(job.options, "VXDuplex"), 0);  // the ticket carries the choices
     for (const auto& [key, value] : job.options) QCOMPARE(Count(job.options, key), 1);
     QCOMPARE(Count(job.options, "PageSize"), 0);
     QCOMPARE(Count(job.options, "Notes1"), 0);  // notes travel only in the ticket
@@ -223,7 +227,7 @@ class HostingTest : public QObject {
       return SubmittedJob{int(sent.size()), ""};
     };
     services.wait = [](int, std::chrono::steady_clock::time_point, const std::atomic<bool>*) {
-      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}};
+      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}, ""};
     };
     services.queueState = [](const std::string&) { return ui::QueueState{}; };
     ui::PrintAppWindow window(QString::fromStdString(document), services);

@@ -2,9 +2,9 @@
 // panel's whole life in a print dialog runs as it would there: creation for
 // the queue (restoring what the last print stored), the options set as the
 // user would set them, save, the popup job-notes prompt and the print hook
-// (which hands the job ticket to the queue's command processor with the two
-// command jobs), close. The documents are then submitted with the print
-// settings as job options. Waits for the job to end and reports its id and
+// (which hands the job ticket to the queue's command processor with one
+// command job and waits for it), close. The documents are then submitted as
+// one job naming the ticket. Waits for the job to end and reports its id and
 // final state.
 #include <cups/cups.h>
 
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -43,9 +44,10 @@ constexpr char kUsage[] =
     "Print FILEs (PostScript or PDF; the queue's filters convert) on the CUPS queue\n"
     "QUEUE the way the print dialog's panel does: set the options in the queue's\n"
     "option model, build the job ticket, send it to the queue's command processor\n"
-    "(\"Command_PSTempFileName\", \"Command_WritePSTemp\"), then submit the documents\n"
-    "as one job with the print settings as job options. Waits until the job ends and\n"
-    "prints its id and final state, or the job's state message when it failed.\n"
+    "(one command job \"Command_WritePSTemp\" + the ticket's id) and wait until it is\n"
+    "written, then submit the documents as one job that names the ticket by its id.\n"
+    "Waits until the job ends and prints its id and final state, or the job's state\n"
+    "message when it failed.\n"
     "The driver's panel runs as in a print dialog: what the last print stored is\n"
     "restored first (the choices restored are listed on standard error; --defaults\n"
     "starts from the PPD's defaults instead), and job notes the queue asks for at\n"
@@ -71,7 +73,8 @@ constexpr char kUsage[] =
     "  --                    end of options\n"
     "\n"
     "Exit status: 0 the job completed, 1 the job was stopped, cancelled or aborted,\n"
-    "or did not end in time, or printing was cancelled at the job-notes prompt,\n"
+    "waits on a stopped queue, or did not end in time, the job ticket could not be\n"
+    "written, or printing was cancelled at the job-notes prompt,\n"
     "2 usage error, an unknown option or choice, a combination the PPD's\n"
     "constraints forbid, unreadable input, a job note without an answer, or the\n"
     "queue or its PPD could not be reached or is not one of this driver.\n";
@@ -129,6 +132,8 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
   return -1;
 }
 
+int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::steady_clock::time_point deadline);
+
 int Run(int argc, char** argv) {
   Arguments args;
   if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
@@ -140,6 +145,8 @@ int Run(int argc, char** argv) {
     }
   }
 
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(args.timeout);
+  orlix::SetTicketDeliveryLimit(std::chrono::seconds(args.timeout));
   orlix::CupsHost host(args.queue);
   orlix::ScopedCurrentHost installed(host);
   if (!host.printer().Exists()) {
@@ -149,7 +156,17 @@ int Run(int argc, char** argv) {
   }
   const std::optional<std::string> ppd_path = host.printer().PPDPath();
   if (!ppd_path) {
-    std::fprintf(stderr, "orlixpde print: queue '%s' has no PPD: %s\n", args.queue.c_str(), cupsLastErrorString());
+    std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(),
+                 cupsLastErrorString());
+    return 2;
+  }
+  std::string why = orlixpde::UnreadableReason(ppd_path->c_str());
+  struct stat ppd_info {};
+  if (why.empty() && ::stat(ppd_path->c_str(), &ppd_info) == 0 && ppd_info.st_size == 0) {
+    why = "the copy the print system gave (" + *ppd_path + ") is empty";
+  }
+  if (!why.empty()) {
+    std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(), why.c_str());
     return 2;
   }
   // Without the stored settings the panel starts from the PPD's defaults;
@@ -183,6 +200,7 @@ int Run(int argc, char** argv) {
   panel.saveValuesAndReturnError();
   if (!panel.shouldPrint()) {
     panel.printWindowWillClose(false);
+    if (!panel.printError().empty()) return 1;  // the alert said why, on stderr
     if (!view.error().empty()) {
       std::fprintf(stderr, "orlixpde print: %s\n", view.error().c_str());
       return 2;
@@ -193,18 +211,44 @@ int Run(int argc, char** argv) {
   panel.printWindowWillClose(true);
   panels.clear();
   host.settings().Save();
+  return SubmitAndWait(args, host, deadline);
+}
 
+// Submits the documents naming the ticket the print path wrote and waits for
+// the job's end; 0 only when it completed.
+int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::steady_clock::time_point deadline) {
+
+  // The documents of one job share its ticket; the filter counts them.
+  const std::string ticket_id = orlix::DeliveredTicketId(&host.settings());
+  if (!ticket_id.empty() && args.files.size() > 1) {
+    host.settings().SetValue(CreatePostscriptDataFileKey(), ticket_id + "/" + std::to_string(args.files.size()));
+  }
   const orlix::SubmittedJob submitted =
       orlix::SubmitPrintJob(args.queue, std::vector<std::string>(args.files.begin(), args.files.end()), host.settings());
   if (!submitted.ok()) {
     std::fprintf(stderr, "orlixpde print: %s\n", submitted.error.c_str());
+    // The ticket written for this print would never be used.
+    if (!ticket_id.empty()) orlix::DiscardDeliveredTicket(&host.printer(), ticket_id);
     return 1;
   }
   const int job = submitted.job_id;
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(args.timeout);
-  const orlix::JobEnd end = orlix::WaitForJobEnd(job, deadline).end;
+  const orlix::JobWait wait = orlix::WaitForJobEnd(job, deadline);
+  orlix::JobEnd end = wait.end;
   const bool completed = end.Completed();
+  std::string outcome;
+  if (wait.outcome == orlix::JobWaitOutcome::kQueueStopped) {
+    outcome = "not printed: " + wait.queue_stopped + " (the job waits in the queue)";
+  } else if (end.state == IPP_JSTATE_STOPPED) {
+    // A job stopped by its filter (a ticket that was missing or damaged)
+    // would only wait for an administrator; it is ended here.
+    orlix::CancelPrintJob(args.queue, job);
+    outcome = "stopped and cancelled";
+  } else if (!end.Ended()) {
+    outcome = "did not end in " + std::to_string(args.timeout) + " s (state " + orlix::JobStateName(end.state) + ")";
+  } else {
+    outcome = orlix::JobStateName(end.state);
+  }
   if (args.json) {
     std::printf("{\"queue\": %s, \"job_id\": %d, \"state\": %d, \"state_name\": %s, \"message\": %s}\n",
                 orlixpde::JsonString(args.queue).c_str(), job, end.state,
@@ -212,9 +256,10 @@ int Run(int argc, char** argv) {
   } else if (completed) {
     std::printf("%s-%d completed\n", args.queue.c_str(), job);
   } else {
-    std::printf("%s-%d %s%s%s\n", args.queue.c_str(), job,
-                end.Ended() ? orlix::JobStateName(end.state) : "did not end in time",
-                end.message.empty() ? "" : ": ", end.message.c_str());
+    std::printf("%s-%d %s%s%s\n", args.queue.c_str(), job, outcome.c_str(), end.message.empty() ? "" : ": ",
+                end.message.c_str());
+    std::fprintf(stderr, "orlixpde print: job %s-%d was not printed: %s%s%s\n", args.queue.c_str(), job,
+                 outcome.c_str(), end.message.empty() ? "" : ": ", end.message.c_str());
   }
   return completed ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -97,11 +98,13 @@ std::optional<std::string> CupsPrinter::DeviceURI() const { return TextAttribute
 std::optional<std::string> CupsPrinter::MakeAndModel() const { return TextAttribute("printer-make-and-model"); }
 
 std::optional<std::string> CupsPrinter::PPDPath() const {
-  char buffer[1024];
-  std::snprintf(buffer, sizeof buffer, "%s", ppd_path_.c_str());
-  time_t time = ppd_time_;
+  // Always into a new file: given the copy it made before, cupsGetPPD3 was
+  // seen to truncate that copy and write nothing. The first copy is kept
+  // until the server has a newer PPD.
+  char buffer[1024] = "";
+  time_t time = ppd_path_.empty() ? 0 : ppd_time_;
   const http_status_t status = cupsGetPPD3(CUPS_HTTP_DEFAULT, name_.c_str(), &time, buffer, sizeof buffer);
-  if (status == HTTP_STATUS_OK) {
+  if (status == HTTP_STATUS_OK && buffer[0] != '\0') {
     if (!ppd_path_.empty() && ppd_path_ != buffer) ::unlink(ppd_path_.c_str());
     ppd_path_ = buffer;
     ppd_time_ = time;
@@ -148,6 +151,7 @@ int CupsPrinter::SendCommand(std::string_view text, std::string_view job_title) 
     return kHostFailed;
   }
   last_job_id_ = job;
+  NoteCommandJob(title, job);
   // A job needs at least one byte; a lone NUL stands for the empty text.
   static constexpr char kEmpty[] = {'\0'};
   const std::string_view data = text.empty() ? std::string_view(kEmpty, 1) : text;
@@ -163,6 +167,45 @@ int CupsPrinter::SendCommand(std::string_view text, std::string_view job_title) 
     return kHostFailed;
   }
   return kHostOk;
+}
+
+std::string CupsPrinter::WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) {
+  const std::string title(job_title);
+  const int job = NotedCommandJob(title);
+  if (job <= 0) return "the command job '" + title + "' was not queued";
+  const auto start = std::chrono::steady_clock::now();
+  auto next_queue_check = start;
+  PollBackoff backoff;
+  std::string why;
+  for (;;) {
+    const JobStatus status = QueryJobStatus(job);
+    if (status.state == IPP_JSTATE_COMPLETED) return {};
+    if (status.state >= IPP_JSTATE_STOPPED) {
+      const char* name = status.state == IPP_JSTATE_STOPPED    ? "stopped"
+                         : status.state == IPP_JSTATE_CANCELED ? "was cancelled"
+                                                               : "was aborted";
+      why = "command job " + name_ + "-" + std::to_string(job) + " " + name +
+            (status.message.empty() ? std::string() : ": " + status.message);
+      break;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (status.state != IPP_JSTATE_PROCESSING && now >= next_queue_check) {
+      next_queue_check = now + std::chrono::seconds(1);
+      why = StoppedQueueReason(status.queue.empty() ? name_ : status.queue);
+      if (!why.empty()) break;
+    }
+    if (now - start >= limit) {
+      why = "command job " + name_ + "-" + std::to_string(job) + " did not end in " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s" +
+            (status.state == 0 ? std::string(": ") + cupsLastErrorString() : std::string());
+      break;
+    }
+    std::this_thread::sleep_for(backoff.Next());
+  }
+  // Given up: the job must not run later on its own.
+  cupsCancelJob2(CUPS_HTTP_DEFAULT, name_.c_str(), job, 0);
+  LogLine(LogLevel::kWarning, why);
+  return why;
 }
 
 // ---- PersistentPrintSettings ----

@@ -2,11 +2,17 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <memory>
 #include <thread>
 
 #include "host/plist_value.h"
+#include "filters/ticket_lookup.h"
+#include "serverdata/job_completion.h"
+#include "util/plugin_identity.h"
 
 namespace orlix {
 
@@ -28,17 +34,49 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+std::optional<std::string> TextSetting(const PrintSettings& settings, std::string_view key) {
+  const std::optional<PlistValue> value = settings.GetValue(key);
+  if (!value || value->is_array() || value->is_dictionary() || value->is_data()) return std::nullopt;
+  return PlistValueToText(*value);
+}
+
+bool IsKeyword(std::string_view text) {
+  if (text.empty() || text.size() > 64) return false;
+  for (char c : text) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings) {
   std::vector<JobOption> options;
-  const std::optional<PlistDictionary> all = settings.CopyAsDictionary();
-  if (!all) return options;
-  for (const auto& [key, value] : *all) {
-    std::string name = !key.empty() && key[0] == '*' ? key.substr(1) : key;
-    if (name.empty() || name.find_first_of(" \t\r\n=\"'\\") != std::string::npos) continue;
-    if (value.is_array() || value.is_dictionary() || value.is_data()) continue;
-    std::string text = PlistValueToText(value);
-    if (text.find_first_of("\r\n") != std::string::npos) continue;
-    options.emplace_back(std::move(name), std::move(text));
+  const std::string key = CreatePostscriptDataFileKey();
+  if (const std::optional<std::string> reference = TextSetting(settings, key);
+      reference && ParseTicketReference(*reference)) {
+    options.emplace_back(key, *reference);
+  }
+  // The ticket sets the copies in the job itself (*VXCopies); the job's own
+  // count says the same, so the two never disagree.
+  int copies = settings.Copies();
+  if (const std::optional<std::string> text = TextSetting(settings, "*VXCopies")) {
+    char* end = nullptr;
+    const long n = std::strtol(text->c_str(), &end, 10);
+    if (end != text->c_str() && *end == '\0' && n >= 1 && n <= 9999) copies = static_cast<int>(n);
+  }
+  if (copies > 1) options.emplace_back("copies", std::to_string(copies));
+  if (const std::optional<std::string> size = TextSetting(settings, "*PageSize"); size && IsKeyword(*size)) {
+    options.emplace_back("media", *size);
+  }
+  if (const std::optional<std::string> duplex = TextSetting(settings, "*VXDuplex")) {
+    if (*duplex == "None") options.emplace_back("sides", "one-sided");
+    if (*duplex == "DuplexNoTumble") options.emplace_back("sides", "two-sided-long-edge");
+    if (*duplex == "DuplexTumble") options.emplace_back("sides", "two-sided-short-edge");
   }
   return options;
 }
@@ -93,24 +131,10 @@ bool CancelPrintJob(std::string_view queue, int job_id) {
 }
 
 JobEnd QueryJob(int job_id) {
+  JobStatus status = QueryJobStatus(job_id);
   JobEnd end;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  char uri[256];
-  std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", job_id);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-  static const char* const kWanted[] = {"job-state", "job-state-message", "job-printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
-  if (!response) return end;
-  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM)) end.state = ippGetInteger(a, 0);
-  for (const char* name : {"job-printer-state-message", "job-state-message"}) {
-    ipp_attribute_t* a = ippFindAttribute(response.get(), name, IPP_TAG_TEXT);
-    const char* text = a != nullptr ? ippGetString(a, 0, nullptr) : nullptr;
-    if (text != nullptr && *text != '\0') {
-      end.message = text;
-      break;
-    }
-  }
+  end.state = status.state;
+  end.message = std::move(status.message);
   return end;
 }
 
@@ -129,21 +153,38 @@ const char* JobStateName(int state) {
 
 JobWait WaitForJobEnd(int job_id, std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
   JobWait wait;
-  wait.end = QueryJob(job_id);
-  while (!wait.end.Ended()) {
+  const auto start = std::chrono::steady_clock::now();
+  auto next_queue_check = start;
+  PollBackoff backoff;
+  for (;;) {
+    const JobStatus status = QueryJobStatus(job_id);
+    wait.end.state = status.state;
+    wait.end.message = status.message;
+    if (wait.end.Ended()) {
+      wait.outcome = JobWaitOutcome::kEnded;
+      return wait;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    // A job waiting on a stopped queue would wait for an administrator; say
+    // so at once instead of running into the deadline.
+    if (status.state != IPP_JSTATE_PROCESSING && now >= next_queue_check) {
+      next_queue_check = now + std::chrono::seconds(1);
+      wait.queue_stopped = StoppedQueueReason(status.queue);
+      if (!wait.queue_stopped.empty()) {
+        wait.outcome = JobWaitOutcome::kQueueStopped;
+        return wait;
+      }
+    }
     if (cancel != nullptr && cancel->load()) {
       wait.outcome = JobWaitOutcome::kCancelled;
       return wait;
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (now >= deadline) {
       wait.outcome = JobWaitOutcome::kTimedOut;
       return wait;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    wait.end = QueryJob(job_id);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(backoff.Next(), deadline - now));
   }
-  wait.outcome = JobWaitOutcome::kEnded;
-  return wait;
 }
 
 }  // namespace orlix

@@ -19,9 +19,13 @@ namespace orlix {
 // One job option: name and value as given to cupsAddOption.
 using JobOption = std::pair<std::string, std::string>;
 
-// The print settings as job options: option keywords lose their '*'; values
-// are their text. Keys CUPS cannot carry (blanks, quotes, arrays, data, line
-// breaks) are left out.
+// The job options of a print: the ticket reference (print setting
+// "KAV.PSData." + bundle identifier, when it names a ticket id) and the
+// standard attributes the settings map to: copies (the ticket's *VXCopies,
+// else the host's count; only above 1), media (*PageSize), sides (*VXDuplex).
+// Nothing else travels: every user can read a job's attributes, so driver
+// options and job notes stay inside the ticket. Orientation and N-up are
+// left to the ticket's own code (the print system would apply them twice).
 std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings);
 
 // What submitting gave: the job's id (> 0), or 0 and why not.
@@ -66,15 +70,19 @@ enum class JobWaitOutcome {
   kEnded,      // the job reached an end state (see JobEnd::Ended)
   kTimedOut,   // the deadline passed first
   kCancelled,  // the cancel flag was raised first (the job is left alone)
+  kQueueStopped,  // the job waits on a stopped (or paused) queue; see queue_stopped
 };
 
 struct JobWait {
   JobWaitOutcome outcome = JobWaitOutcome::kTimedOut;
   JobEnd end;  // the last state seen
+  std::string queue_stopped;  // "printer 'Q' is stopped: <why>" for kQueueStopped
 };
 
-// Waits until job `job_id` ends, the deadline passes or `*cancel` becomes
-// true (null: no cancel). Blocks the calling thread; safe to run off the GUI
+// Waits until job `job_id` (one of this user's) ends, the deadline passes,
+// `*cancel` becomes true (null: no cancel) or the job is seen waiting on a
+// stopped queue. Asks about that job alone, polling 20 ms apart at first and
+// backing off to 500 ms. Blocks the calling thread; safe to run off the GUI
 // thread (each call uses libcups' per-thread connection).
 JobWait WaitForJobEnd(int job_id, std::chrono::steady_clock::time_point deadline,
                       const std::atomic<bool>* cancel = nullptr);
