@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -202,6 +203,8 @@ PrintAppWindow::PrintAppWindow(const QString& file, Services services, QWidget* 
 PrintAppWindow::~PrintAppWindow() {
   cancel_requested_ = true;
   if (worker_.joinable()) worker_.join();
+  // No events run while the window goes: the panel's last waits block.
+  if (dynamic_cast<CupsHost*>(host_.get()) != nullptr) SetCommandJobWait(isJobComple);
   ClosePanel();
   if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }
@@ -241,7 +244,10 @@ void PrintAppWindow::QueueChosen(int index) {
       !problem.empty())
     status_->setText(Q(problem));
   host_ = services_.host(queues_[index], folder_);
-  if (!host_) return;
+  if (!host_) {
+    status_->setText(Text("NO_SUCH_QUEUE", "The print system does not know printer %1.").arg(Q(queues_[index].name)));
+    return;
+  }
   // The CUPS host installs the library's command-job wait; ours keeps the
   // window painting and does not wait on a stopped queue.
   if (dynamic_cast<CupsHost*>(host_.get()) != nullptr) SetCommandJobWait(ResponsiveCommandJobWait);
@@ -253,6 +259,14 @@ void PrintAppWindow::QueueChosen(int index) {
   if (!panel_) {
     delete view_;
     view_ = nullptr;
+    // A queue of ours whose PPD this user cannot read must not pass for a
+    // queue without options.
+    Printer* printer = host_->GetPrinter();
+    const std::optional<std::string> ppd = printer != nullptr ? printer->PPDPath() : std::nullopt;
+    std::error_code error;
+    if (ppd && !ppd->empty() &&
+        (std::filesystem::file_size(*ppd, error) == 0 || error || ::access(ppd->c_str(), R_OK) != 0))
+      status_->setText(Text("PPD_UNREADABLE", "The PPD of printer %1 cannot be read.").arg(Q(queues_[index].name)));
     return;
   }
   panel_->willShow();
