@@ -38,8 +38,44 @@ namespace orlix::ui {
 
 namespace {
 
+// Runs `wait` on a worker thread while the window goes on painting (user
+// input waits: the panel is in the middle of its print step).
+template <class Wait>
+auto WhileResponsive(Wait wait) {
+  auto done = std::async(std::launch::async, std::move(wait));
+  while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  return done.get();
+}
+
+// The queue as the panel sees it in the app: waiting for the ticket's
+// command job (which queues behind a job in progress) keeps the window alive.
+class ResponsiveCupsPrinter : public CupsPrinter {
+ public:
+  using CupsPrinter::CupsPrinter;
+  std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) override {
+    const std::string title(job_title);
+    return WhileResponsive([this, title, limit] { return CupsPrinter::WaitForCommand(title, limit); });
+  }
+};
+
+class ResponsiveCupsHost : public CupsHost {
+ public:
+  explicit ResponsiveCupsHost(const std::string& queue) : CupsHost(queue), responsive_(queue) {
+    if (auto* session = dynamic_cast<MemoryPrintSession*>(GetPrintSession())) session->SetCurrentPrinter(&responsive_);
+  }
+  ~ResponsiveCupsHost() override {
+    if (auto* session = dynamic_cast<MemoryPrintSession*>(GetPrintSession())) session->SetCurrentPrinter(&printer());
+  }
+
+ private:
+  ResponsiveCupsPrinter responsive_;
+};
+
 std::unique_ptr<Host> CupsHostFor(QueueInfo queue, const std::string&) {
-  return MakeCupsQueueHost(queue.name);
+  auto host = std::make_unique<ResponsiveCupsHost>(queue.name);
+  if (!host->printer().Exists()) return nullptr;
+  return host;
 }
 
 SubmittedJob CupsSubmit(const std::string& queue, const std::string& file, const std::string& title,
@@ -68,10 +104,7 @@ bool ResponsiveCommandJobWait(const char* title) {
     }
   }
   std::string wanted = title;
-  std::future<bool> done = std::async(std::launch::async, [wanted] { return isJobComple(wanted.c_str()); });
-  while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-  return done.get();
+  return WhileResponsive([wanted] { return isJobComple(wanted.c_str()); });
 }
 
 // The host orientations in the order of the app's list.

@@ -326,6 +326,38 @@ class PrintAppCupsTest : public QObject {
     box->accept();
   }
 
+  // The queue stops after the app looked: the ticket's command job is not
+  // carried out, nothing is submitted, and the panel's alert names the
+  // queue's reason.
+  void queueStoppedBeforeTheTicketFailsThePrint() {
+    ui::PrintAppWindow::Services services;
+    services.queueState = [](const std::string&) { return ui::QueueState{}; };
+    int submitted = 0;
+    services.submit = [&submitted](const std::string& queue, const std::string& file, const std::string& title,
+                                   const ui::JobOptions& options) {
+      ++submitted;
+      return SubmitPrintJob(queue, {file}, options, title);
+    };
+    auto window = Open(services);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->panel());
+    NoPrompt(*window);
+    QCOMPARE(Run({"cupsdisable", "-r", "maintenance", kQueue}), 0);
+    QString alerted;
+    connect(window->panelView(), &ui::QtPanelView::alertShown, this, [&alerted](QWidget* alert) {
+      auto* box = qobject_cast<QMessageBox*>(alert);
+      alerted = box->text() + " " + box->informativeText();
+      QTimer::singleShot(0, box, [box] { box->accept(); });
+    });
+    QSignalSpy finished(window.get(), &ui::PrintAppWindow::printFinished);
+    QTest::mouseClick(window->printButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 1, 30000);
+    QCOMPARE(finished.front().at(0).toInt(), 0);
+    QCOMPARE(submitted, 0);
+    QVERIFY2(alerted.contains("stopped") && alerted.contains("maintenance"), qPrintable(alerted));
+    QVERIFY(window->statusLabel()->text().contains("maintenance"));
+  }
+
   void waitingForAJobCanBeCancelled() {
     // The job is held in the queue, so the app waits until it is cancelled.
     ui::PrintAppWindow::Services services;
