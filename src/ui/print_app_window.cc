@@ -121,17 +121,6 @@ PPDXControl* ModelControl(OrlixFeaturesPDE* panel, const char* keyword) {
   return panel->getPPDPtr()->GetControls()->Find(keyword, nullptr, true);
 }
 
-// The orientation the spooler must still give the page. The ticket's own
-// orientation (the pane's, kept in step with the app's) already turns a
-// landscape page on the printer: the spooler adds only the half turn of a
-// reverse orientation, or the page would be turned twice.
-int SpoolerOrientation(int hostOrientation, PPDXControl* paneOrientation) {
-  if (paneOrientation == nullptr ||
-      paneOrientation->CopyCurrentControlValueString().value_or("") != "Landscape" ||
-      !IsLandscape(hostOrientation))
-    return hostOrientation;
-  return hostOrientation == kOrientationReverseLandscape ? kOrientationReversePortrait : kOrientationPortrait;
-}
 
 }  // namespace
 

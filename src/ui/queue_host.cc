@@ -84,6 +84,15 @@ int IppOrientation(int hostOrientation) {
   }
 }
 
+int SpoolerOrientation(int hostOrientation, PPDXControl* paneOrientation) {
+  const bool landscape =
+      hostOrientation == kOrientationLandscape || hostOrientation == kOrientationReverseLandscape;
+  if (paneOrientation == nullptr || !landscape ||
+      paneOrientation->CopyCurrentControlValueString().value_or("") != "Landscape")
+    return hostOrientation;
+  return hostOrientation == kOrientationReverseLandscape ? kOrientationReversePortrait : kOrientationPortrait;
+}
+
 JobOptions PrintJobOptions(const PrintSettings* settings, int copies, int orientation, const std::string& media) {
   JobOptions options;
   std::set<std::string> seen;

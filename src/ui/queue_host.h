@@ -13,6 +13,7 @@
 #include "host/print_settings.h"
 
 class KAVPPD;
+class PPDXControl;
 
 namespace orlix::ui {
 
@@ -48,6 +49,12 @@ using JobOptions = std::vector<std::pair<std::string, std::string>>;
 // landscape, 6 reverse portrait) of a host orientation (1..4, see
 // ApplyDialogValues); portrait for anything else.
 int IppOrientation(int hostOrientation);
+
+// The orientation the spooler must still give the page. The ticket's own
+// orientation (the pane's `paneOrientation`, kept in step with the host's)
+// already turns a landscape page on the printer: the spooler adds only the
+// half turn of a reverse orientation, or the page would be turned twice.
+int SpoolerOrientation(int hostOrientation, PPDXControl* paneOrientation);
 
 // The job options of a print: "copies", "orientation-requested" and "media"
 // from the dialog first, then the print settings' own options as

@@ -2,6 +2,7 @@
 // app orlixpde-print; both on the sample queue through a memory host.
 #include <QComboBox>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <fstream>
 
 #include "panel/panel_state.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
 #include "util/plugin_identity.h"
 #include "panel_test_support.h"
 #include "ui/orlix_print_dialog.h"
@@ -60,6 +62,7 @@ class HostingTest : public QObject {
 
   void panelAsAnOptionTabOfThePrintDialog() {
     QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);  // the application's page
     QPrintDialog dialog(&printer);
     ui::QueueHost* host = nullptr;
     ui::PrintDialogPanel::Options options;
@@ -79,7 +82,12 @@ class HostingTest : public QObject {
     QComboBox* duplex = ShortcutCombo(attached->view(), "*VXDuplex");
     QVERIFY(duplex);
     uitest::ChooseComboItem(duplex, 2);
+    // The dialog's own copies and orientation, as the user sets them.
+    auto* dialogCopies = dialog.findChild<QSpinBox*>("copies");
+    QVERIFY(dialogCopies);
+    dialogCopies->setValue(2);
     dialog.accept();
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
     QVERIFY(attached->shouldPrint());
     bool ticketSent = false;
     for (const auto& c : host->SentCommands()) ticketSent |= c.job_title.rfind("Command_WritePSTemp", 0) == 0;
@@ -90,6 +98,15 @@ class HostingTest : public QObject {
     QCOMPARE(Count(job, CreatePostscriptDataFileKey()), 1);
     QCOMPARE(Count(job, "VXDuplex"), 0);
     QCOMPARE(Count(job, "PageSize"), 0);
+    // The dialog's copies and orientation are the ticket's; the ticket turns
+    // the landscape page, the spooler does not turn it again.
+    PPDXControls* controls = attached->panel()->getPPDPtr()->GetControls();
+    QCOMPARE(controls->Find("*VXCopies", nullptr, true)->CopyCurrentControlValueString().value_or(""),
+             std::string("2"));
+    QCOMPARE(ValueOf(job, "copies"), std::string("2"));
+    QCOMPARE(controls->Find("*VX_PAPER_ORIENTATION", nullptr, true)->CopyCurrentControlValueString().value_or(""),
+             std::string("Landscape"));
+    QCOMPARE(ValueOf(job, "orientation-requested"), std::string("3"));
   }
 
   void rejectingTheDialogPrintsNothing() {
