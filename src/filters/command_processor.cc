@@ -1,21 +1,28 @@
 #include "filters/command_processor.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <optional>
-#include <vector>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
-#include "util/file_lock.h"
-#include "util/safe_files.h"
 #include "filters/queue_data_rights.h"
+#include "filters/ticket_lookup.h"
 #include "host/plist_value.h"
 #include "jobticket/kav_job_ticket.h"
 #include "serverdata/ppd_file_ptr.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/server_data_fetch.h"
+#include "util/file_lock.h"
+#include "util/safe_files.h"
 
 namespace orlix {
 
@@ -24,6 +31,7 @@ namespace {
 constexpr std::size_t kUuidLength = 36;
 constexpr char kDelimiter[] = "::DELIMIT::";
 constexpr char kMailboxHead[] = "/Library/Caches/KAV/";
+constexpr time_t kTicketLifetimeSeconds = 24 * 60 * 60;
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -178,37 +186,42 @@ CommandOutcome RefuseUnlessAdministrator(Answer& answer, const CommandRequest& r
                        " (only an administrator: root or the group " + kQueueAdministratorGroup + ")");
 }
 
-CommandOutcome TicketFileName(Answer& answer, const CommandRequest& request, std::string_view text) {
-  if (text.size() > kMaxCommandPathBytes) return answer.Refuse("path too long");
-  if (HasControlCharacters(text)) return answer.Refuse("path holds control characters");
-  const std::string name = PlainNameInFolder(text, request.folders.tickets);
-  if (name.empty()) {
-    return answer.Refuse("'" + Printable(text) + "' is not a plain file in " + request.folders.tickets);
+// Removes tickets older than a day: a print that died between writing its
+// ticket and creating its job leaves nothing behind for long.
+void SweepOldTickets(const std::string& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return;
+  const time_t limit = std::time(nullptr) - kTicketLifetimeSeconds;
+  const uid_t self = ::geteuid();
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!IsPlainFileName(entry->d_name)) continue;
+    struct stat info;
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != self || info.st_mtime >= limit) continue;
+    ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
   }
-  const std::string pending = PendingTicketName(request.queue, request.user);
-  if (pending.empty()) return answer.Refuse("queue or user name unusable for a file name");
-  std::string error;
-  if (!ReplaceFileAtomically(request.folders.tickets, pending, name, 0600, &error)) return answer.Refuse(error);
-  return answer.Accept("next ticket is " + name);
 }
 
+// "Command_WritePSTemp" + the ticket's id: the text is the ticket's XML,
+// written for the command job's user under that id; the empty text removes
+// that user's ticket of that id (a print whose job could not be made).
 CommandOutcome WriteTicket(Answer& answer, const CommandRequest& request, std::string_view text) {
-  const std::string pending = PendingTicketName(request.queue, request.user);
-  if (pending.empty()) return answer.Refuse("queue or user name unusable for a file name");
-  const std::string pending_path = request.folders.tickets + pending;
-  std::string name;
-  const OwnedFileStatus status = ReadOwnedFile(pending_path, kMaxCommandPathBytes, &name);
-  if (status != OwnedFileStatus::kOk) {
-    return answer.Refuse(std::string("no ticket name announced (") + OwnedFileStatusText(status) + ")");
+  const std::string_view id = request.title.substr(CommandBaseName(request.title).size());
+  if (id.empty()) return answer.Refuse("no ticket id in the job title");
+  const std::string name = TicketFileName(request.user, id);
+  if (name.empty() || !IsPlainFileName(name)) return answer.Refuse("user name unusable for a ticket");
+  const std::string path = request.folders.tickets + name;
+  if (text.empty()) {
+    if (::unlink(path.c_str()) == 0) return answer.Accept("discarded ticket " + std::string(id));
+    return answer.Accept("no ticket " + std::string(id) + " to discard");
   }
-  ::unlink(pending_path.c_str());
-  if (!IsPlainFileName(name)) return answer.Refuse("announced ticket name is not plain");
   if (!ParseTicketXml(text)) return answer.Refuse("text is not a job ticket");
-  // Exclusive creation: a name is used once, never overwriting a file.
-  if (!WriteNewFileExclusively(request.folders.tickets + name, text, 0600)) {
-    return answer.Refuse("cannot create ticket " + name + ": " + std::strerror(errno));
+  SweepOldTickets(request.folders.tickets);
+  // Exclusive creation: an id is used once, never overwriting a file.
+  if (!WriteNewFileExclusively(path, text, 0600)) {
+    return answer.Refuse("cannot create ticket " + std::string(id) + ": " + std::strerror(errno));
   }
-  return answer.Accept("wrote ticket " + name + " (" + std::to_string(text.size()) + " bytes)");
+  return answer.Accept("wrote ticket " + std::string(id) + " (" + std::to_string(text.size()) + " bytes)");
 }
 
 bool IsLocaleCode(std::string_view text) {
@@ -281,20 +294,6 @@ std::string_view CommandBaseName(std::string_view title) {
     return title.substr(0, title.size() - kUuidLength);
   }
   return title;
-}
-
-std::string PendingTicketName(std::string_view queue, std::string_view user) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string name(queue);
-  name += '.';
-  for (char c : user) {
-    const auto byte = static_cast<unsigned char>(c);
-    name += kDigits[byte >> 4];
-    name += kDigits[byte & 15];
-  }
-  name += ".pending";
-  if (queue.empty() || user.empty() || !IsPlainFileName(name)) return {};
-  return name;
 }
 
 namespace {
@@ -384,8 +383,12 @@ CommandOutcome ProcessCommand(const CommandRequest& request) {
   if (base == "command_PopupJnData") return ForgetPopupAnswers(answer, request);
   if (base == "Command_PRINTERLOCALPRESETS") return StoreSection(answer, request, text, "LocalJPPresets");
   if (base == "Command_LocaleCode") return KeepLocale(answer, request, text);
-  if (base == "Command_PSTempFileName") return TicketFileName(answer, request, text);
-  if (base == "Command_WritePSTemp") return WriteTicket(answer, request, text);
+  if (base == "Command_PSTempFileName") return answer.Accept("ignored: tickets are named by their command job");
+  if (base == "Command_WritePSTemp") {
+    CommandOutcome outcome = WriteTicket(answer, request, text);
+    outcome.fail_job = !outcome.accepted;
+    return outcome;
+  }
   if (base == "Command_DeleteUpdateFiles") return DeleteUpdateFiles(answer, request, text);
   if (base == "Command_PSVXDestination") return Destination(answer, text);
   if (base == "Command_UpdateCommands") return HandleUpdateCommands(request);

@@ -44,6 +44,10 @@ struct CommandRequest {
 
 struct CommandOutcome {
   bool accepted = false;
+  // The command's job must fail (the filter exits non-zero) rather than
+  // complete: set for a ticket that was not written, whose client waits for
+  // the job and must not print without it.
+  bool fail_job = false;
   // Lines for the filter's standard error, each ending with LF: "PPD:"
   // update messages, then "INFO:"/"ERROR:" lines for the job's log.
   std::string messages;
@@ -64,9 +68,5 @@ CommandOutcome ProcessCommand(const CommandRequest& request);
 CommandOutcome HandleUpdateCommands(const CommandRequest& request);
 // The same with another timeout for the server's answer.
 CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::milliseconds timeout);
-
-// The pending-ticket record of `user` on `queue` (a plain name in the ticket
-// folder), or empty when the names cannot make one.
-std::string PendingTicketName(std::string_view queue, std::string_view user);
 
 }  // namespace orlix

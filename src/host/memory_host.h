@@ -75,6 +75,8 @@ class MemoryPrinter : public Printer {
   // SetSendStatus chose another); a failed send is recorded too. A sent
   // command then goes to the command handler, when one is set.
   int SendCommand(std::string_view text, std::string_view job_title) override;
+  // Answers the error SetCommandWaitError chose (empty: carried out).
+  std::string WaitForCommand(std::string_view, std::chrono::milliseconds) override { return wait_error_; }
 
   // Stands in for the queue's command processor: called with every command
   // that was sent successfully, before SendCommand returns.
@@ -91,6 +93,7 @@ class MemoryPrinter : public Printer {
   }
   void SetPaperList(std::vector<Paper> papers) { papers_ = std::move(papers); }
   void SetSendStatus(int status) { send_status_ = status; }
+  void SetCommandWaitError(std::string error) { wait_error_ = std::move(error); }
 
   // Every command sent, oldest first.
   const std::vector<SentCommand>& Commands() const { return commands_; }
@@ -105,6 +108,7 @@ class MemoryPrinter : public Printer {
   std::string state_message_;
   std::vector<Paper> papers_;
   int send_status_ = kHostOk;
+  std::string wait_error_;
   std::vector<SentCommand> commands_;
   CommandHandler handler_;
 };

@@ -2,6 +2,7 @@
 // queue's command processor.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,15 @@ class Printer {
   // Queues `text` as a command job titled `job_title` for the queue's
   // command processor; a HostStatus.
   virtual int SendCommand(std::string_view text, std::string_view job_title) = 0;
+  // Waits until the command job last queued with `job_title` was carried
+  // out: empty when it was, else why not (it failed, its queue is stopped,
+  // the time ran out; the job is then cancelled). This default suits a host
+  // that carries commands out as it queues them.
+  virtual std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) {
+    (void)job_title;
+    (void)limit;
+    return {};
+  }
 };
 
 }  // namespace orlix

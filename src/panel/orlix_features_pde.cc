@@ -402,7 +402,19 @@ bool OrlixFeaturesPDE::shouldPrint() {
   updatePageSizeAndInputSlot();
   if (!PopupNotesNoneFound() && !handlePopupJobnoteUI()) return false;
   TakeHostObjects(host_);
-  orlix::RunPrintPath(*data_, session_, print_settings_);
+  const orlix::PrintedTicket printed = orlix::RunPrintPath(*data_, session_, print_settings_);
+  print_error_ = printed.error;
+  if (!print_error_.empty()) {
+    // Without its ticket the job would print without the user's choices.
+    if (view_) {
+      orlix::AlertRequest alert;
+      alert.title.text = "The document was not printed.";
+      alert.message.text = print_error_;
+      alert.buttons.push_back({"", "", "OK"});
+      view_->RunAlert(alert);
+    }
+    return false;
+  }
   is_document_printing_ = true;
   return true;
 }

@@ -56,6 +56,8 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   void willShow();
   bool saveValuesAndReturnError();
   bool Sync(orlix::Host* host);
+  // False when the popup job-notes prompt was cancelled or the job ticket
+  // did not reach the queue (printError() then says why; an alert was shown).
   bool shouldPrint();
   void printWindowWillClose(bool accepted);
 
@@ -80,6 +82,8 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   const std::string& customPapername() const { return custom_paper_name_; }
   bool shouldRestore() const { return should_restore_; }
   bool isDocumentPrinting() const { return is_document_printing_; }
+  // Why the last shouldPrint refused to print for a failure; empty otherwise.
+  const std::string& printError() const { return print_error_; }
   BonjourModuleController* addressDialog() const { return address_dialog_.get(); }
   orlix::PanelView* view() const { return view_; }
 
@@ -183,6 +187,7 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   bool should_restore_ = false;
   bool automation_called_ = false;
   bool is_document_printing_ = false;
+  std::string print_error_;
   int busy_continue_ = 0;
   std::string fdata_;
   std::string random_bidi_id_;

@@ -2,14 +2,18 @@
 // process-wide path of the destination's PPD that the data is read back from.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
 
 // True when the job titled `title` was seen to complete (CUPS job state 9);
 // then the destination PPD path names the PPD of the job's queue. A job that
-// was cancelled (7) or aborted (8) can never complete: the wait ends at once
-// with false. Otherwise the wait ends after 360 polls 100 ms apart.
+// was cancelled (7) or aborted (8) can never complete, nor can a job waiting
+// on a stopped queue: the wait then ends with false. Otherwise it ends after
+// 36 s. Only this user's jobs are asked about: by id when this process sent
+// the job (NoteCommandJob), else this user's jobs by title; polls start 20 ms
+// apart and back off to 500 ms.
 // It logs (through the log sink) when the job is found and how the wait ended;
 // a wait that ends without completion is a warning.
 bool isJobComple(const char* title);
@@ -17,6 +21,7 @@ bool isJobComple(const char* title);
 namespace orlix {
 
 struct JobCompletionTiming {
+  // The wait gives up after attempts * poll.
   int attempts = 360;
   std::chrono::milliseconds poll{100};
   // Pause after completion, before the PPD is read back.
@@ -25,6 +30,37 @@ struct JobCompletionTiming {
 
 // isJobComple with other timing (tests and tools).
 bool WaitForJobCompletion(const char* title, const JobCompletionTiming& timing);
+
+// Remembers that this process queued job `job_id` titled `title` (the most
+// recent few are kept), so that waits ask about that job alone.
+void NoteCommandJob(std::string_view title, int job_id);
+// The id noted for `title`; 0 when none.
+int NotedCommandJob(std::string_view title);
+
+// A job's state as the server reports it to its owner.
+struct JobStatus {
+  int state = 0;        // ipp_jstate_t; 0 when the server could not be asked
+  std::string message;  // the job's (or its printer's) state message
+  std::string queue;    // the job's queue (from job-printer-uri)
+};
+JobStatus QueryJobStatus(int job_id);
+
+// Why `queue` will not process jobs now: "printer 'Q' is stopped: <message
+// or reasons>"; empty when it is not stopped or cannot be asked.
+std::string StoppedQueueReason(const std::string& queue);
+
+// Poll intervals of the waits: 20 ms, doubling up to 500 ms.
+class PollBackoff {
+ public:
+  std::chrono::milliseconds Next() {
+    const std::chrono::milliseconds now = next_;
+    next_ = std::min(next_ * 2, std::chrono::milliseconds(500));
+    return now;
+  }
+
+ private:
+  std::chrono::milliseconds next_{20};
+};
 
 // The process-wide destination PPD path (empty when none); a copy of it.
 std::string DestinationPPDPath();

@@ -13,6 +13,7 @@
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
 #include "ppdx/kav_ppd.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
 #include "util/user_notice.h"
 #include "ui/alerts.h"
 #include "ui/qt_panel_view.h"
@@ -116,6 +117,13 @@ void PrintDialogPanel::Accepted() {
   ScopedCurrentHost installed(*host_);
   ApplyDialogValues(*host_, dialog_->printer()->copyCount(), HostOrientation(dialog_->printer()),
                     dialog_->printer()->pageLayout().pageSize().key().toStdString());
+  // The ticket's copies and orientation are the dialog's.
+  if (KAVPPD* model = panel_->getPPDPtr(); model && model->GetControls()) {
+    if (PPDXControl* copies = model->GetControls()->Find("*VXCopies", nullptr, true))
+      copies->SetCurrentControlWithCFString(std::to_string(dialog_->printer()->copyCount()));
+    if (PPDXControl* orientation = model->GetControls()->Find("*VX_PAPER_ORIENTATION", nullptr, true))
+      orientation->SetCurrentControlWithCFString(HostOrientation(dialog_->printer()) == 2 ? "Landscape" : "Portrait");
+  }
   panel_->saveValuesAndReturnError();
   should_print_ = panel_->shouldPrint();
   panel_->printWindowWillClose(true);
@@ -131,8 +139,12 @@ void PrintDialogPanel::Rejected() {
 
 std::vector<std::pair<std::string, std::string>> PrintDialogPanel::jobOptions() const {
   QPrinter* printer = dialog_->printer();
-  return PanelJobOptions(panel_ ? panel_->getPPDPtr() : nullptr, printer->copyCount(),
-                         HostOrientation(printer), printer->pageLayout().pageSize().key().toStdString());
+  PPDXControl* paneOrientation = nullptr;
+  if (KAVPPD* model = panel_ ? panel_->getPPDPtr() : nullptr; model && model->GetControls())
+    paneOrientation = model->GetControls()->Find("*VX_PAPER_ORIENTATION", nullptr, true);
+  return PrintJobOptions(panel_ && host_ ? host_->GetPrintSettings() : nullptr, printer->copyCount(),
+                         SpoolerOrientation(HostOrientation(printer), paneOrientation),
+                         printer->pageLayout().pageSize().key().toStdString());
 }
 
 }  // namespace orlix::ui

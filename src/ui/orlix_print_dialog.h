@@ -55,7 +55,9 @@ class PrintDialogPanel : public QObject {
   // After the dialog was accepted: whether the job should print (false when
   // the user cancelled the popup job-notes prompt).
   bool shouldPrint() const { return should_print_; }
-  // The job options carrying the panel's choices, to submit with the job.
+  // The job options of the print, as `orlixpde print` and orlixpde-print
+  // send them: the dialog's copies, orientation and paper, then the print
+  // settings' options (among them the reference to the print's ticket).
   std::vector<std::pair<std::string, std::string>> jobOptions() const;
 
   OrlixFeaturesPDE* panel() const { return panel_.get(); }

@@ -93,7 +93,9 @@ QtPanelView::QtPanelView(QWidget* parent) : QWidget(parent) {
     if (events_) events_->OnShortcutCheckBoxClicked(tag, on);
   };
   h.textChanged = [this](int tag, const std::string& text) {
-    return events_ ? events_->OnShortcutTextChanged(tag, text) : text;
+    std::string kept = events_ ? events_->OnShortcutTextChanged(tag, text) : text;
+    emit paneEdited();
+    return kept;
   };
   pane_->setHandlers(std::move(h));
 
@@ -418,6 +420,7 @@ void QtPanelView::DrawQuickAccessPane(const orlix::QuickAccessPane& pane) {
     pane_signature_ = signature;
     pane_->Draw(controls, pane.controls.size());
   }
+  emit paneDrawn();
 }
 
 void QtPanelView::SetQuickAccessEnabled(bool enabled) { pane_->SetAllEnabled(enabled); }

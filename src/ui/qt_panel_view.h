@@ -92,6 +92,12 @@ class QtPanelView : public QWidget, public PanelView {
   void modalRunStarted(orlix::PanelWindow window);
   // An alert is about to run (tests answer it from here).
   void alertShown(QWidget* alert);
+  // The quick-access pane shows the model as it stands now (after every
+  // change the panel made); hosts keep their own controls in step from here.
+  void paneDrawn();
+  // A text of the pane was edited (the model took it; the pane is not
+  // drawn again for that).
+  void paneEdited();
 
  private:
   QWidget* Item(PanelItem item) const;

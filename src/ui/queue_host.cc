@@ -2,10 +2,12 @@
 
 #include <cups/cups.h>
 
+#include <cstring>
 #include <set>
 
 #include "jobticket/model_lookup.h"
 #include "host/cups/cups_host.h"
+#include "host/cups/cups_print_job.h"
 #include "host/page_format.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
@@ -74,30 +76,83 @@ std::unique_ptr<Host> MakeCupsQueueHost(const std::string& name, const std::stri
   return host;
 }
 
-std::vector<std::pair<std::string, std::string>> PanelJobOptions(KAVPPD* model, int copies,
-                                                                 int orientation,
-                                                                 const std::string& media) {
-  std::vector<std::pair<std::string, std::string>> options;
+int IppOrientation(int hostOrientation) {
+  switch (hostOrientation) {
+    case kOrientationLandscape: return 4;
+    case kOrientationReverseLandscape: return 5;
+    case kOrientationReversePortrait: return 6;
+    default: return 3;
+  }
+}
+
+int SpoolerOrientation(int hostOrientation, PPDXControl* paneOrientation) {
+  const bool landscape =
+      hostOrientation == kOrientationLandscape || hostOrientation == kOrientationReverseLandscape;
+  if (paneOrientation == nullptr || !landscape ||
+      paneOrientation->CopyCurrentControlValueString().value_or("") != "Landscape")
+    return hostOrientation;
+  return hostOrientation == kOrientationReverseLandscape ? kOrientationReversePortrait : kOrientationPortrait;
+}
+
+JobOptions PrintJobOptions(const PrintSettings* settings, int copies, int orientation, const std::string& media) {
+  JobOptions options;
   std::set<std::string> seen;
   auto add = [&](std::string key, std::string value) {
     if (key.empty() || !seen.insert(key).second) return;
     options.emplace_back(std::move(key), std::move(value));
   };
   add("copies", std::to_string(copies < 1 ? 1 : copies));
-  static const char* const kOrientation[] = {"3", "4", "6", "5"};  // IPP enum by host orientation
-  add("orientation-requested", kOrientation[(orientation >= 1 && orientation <= 4 ? orientation : 1) - 1]);
+  add("orientation-requested", std::to_string(IppOrientation(orientation)));
   if (!media.empty()) add("media", media);
-  for (PPDXControl* control : ModelControls(model)) {
-    const char* keyword = control->Keyword();
-    if (!keyword || (control->Type() != kCntlPopup && control->Type() != kCntlBoolean)) continue;
-    if (control->IsInstallableOption()) continue;  // the queue's set-up, not a job choice
-    std::string key = keyword[0] == '*' ? keyword + 1 : keyword;
-    // The dialog's own values stand for these; the model never repeats them.
-    if (key == "PageSize" || key == "PageRegion" || key == "media") continue;
-    std::optional<std::string> value = control->CopyCurrentControlValueString();
-    if (value && !value->empty()) add(key, *value);
+  if (settings == nullptr) return options;
+  for (auto& [key, value] : JobOptionsFromSettings(*settings)) {
+    // The dialog's own values stand for these.
+    if (key == "PageSize" || key == "PageRegion" || key == "media" || key == "copies" ||
+        key == "orientation-requested")
+      continue;
+    add(key, value);
   }
   return options;
+}
+
+QueueState CupsQueueState(const std::string& queue) {
+  QueueState state;
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const kWanted[] = {"printer-state", "printer-state-message", "printer-state-reasons",
+                                        "printer-is-accepting-jobs"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (response == nullptr) return state;
+  if (ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+    state.known = true;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) state.state = ippGetInteger(a, 0);
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+      state.accepting = ippGetBoolean(a, 0) != 0;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+      if (const char* text = ippGetString(a, 0, nullptr)) state.message = text;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
+      for (int i = 0; i < ippGetCount(a); ++i)
+        if (const char* reason = ippGetString(a, i, nullptr); reason && std::strcmp(reason, "none") != 0)
+          state.reasons.emplace_back(reason);
+  }
+  ippDelete(response);
+  return state;
+}
+
+std::string QueueProblem(const std::string& queue, const QueueState& state) {
+  if (!state.known) return "";
+  std::string why = state.message;
+  if (why.empty()) {
+    for (const std::string& reason : state.reasons) why += (why.empty() ? "" : ", ") + reason;
+  }
+  const std::string tail = why.empty() ? "" : ": " + why;
+  if (state.state == IPP_PSTATE_STOPPED) return "printer '" + queue + "' is stopped" + tail;
+  if (!state.accepting) return "printer '" + queue + "' is not accepting jobs" + tail;
+  return "";
 }
 
 }  // namespace orlix::ui

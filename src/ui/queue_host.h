@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "host/memory_host.h"
+#include "host/print_settings.h"
 
 class KAVPPD;
+class PPDXControl;
 
 namespace orlix::ui {
 
@@ -32,9 +34,10 @@ class QueueHost : public MemoryHost {
   QueueHost(const QueueInfo& queue, const std::string& privateFolder);
 };
 
-// Gives the host the dialog's copies (1..9999), orientation (1..4:
-// portrait, landscape, reverse landscape, reverse portrait) and paper (PPD
-// name); for our memory and CUPS hosts, nothing for others.
+// Gives the host the dialog's copies (1..9999), orientation (1..4 as the
+// host numbers them: portrait, landscape, reverse portrait, reverse
+// landscape) and paper (PPD name); for our memory and CUPS hosts, nothing
+// for others.
 void ApplyDialogValues(Host& host, int copies, int orientation, const std::string& ppdPaperName);
 // A host on the CUPS queue `name` (its PPD, state and command channel),
 // working in `privateFolder` (a private folder of the caller's, ending with
@@ -42,12 +45,37 @@ void ApplyDialogValues(Host& host, int copies, int orientation, const std::strin
 // know the queue.
 std::unique_ptr<Host> MakeCupsQueueHost(const std::string& name, const std::string& privateFolder = {});
 
-// The job options that carry the panel's choices: one "KEY=value" per
-// popup and Boolean option of the model (keywords without "*"), each once;
-// job notes travel only in the ticket. "copies", "orientation-requested" and
-// "media" from the dialog come first and are never repeated by the model.
-std::vector<std::pair<std::string, std::string>> PanelJobOptions(KAVPPD* model, int copies,
-                                                                 int orientation,
-                                                                 const std::string& media);
+using JobOptions = std::vector<std::pair<std::string, std::string>>;
+
+// The IPP orientation-requested value (3 portrait, 4 landscape, 5 reverse
+// landscape, 6 reverse portrait) of a host orientation (1..4, see
+// ApplyDialogValues); portrait for anything else.
+int IppOrientation(int hostOrientation);
+
+// The orientation the spooler must still give the page. The ticket's own
+// orientation (the pane's `paneOrientation`, kept in step with the host's)
+// already turns a landscape page on the printer: the spooler adds only the
+// half turn of a reverse orientation, or the page would be turned twice.
+int SpoolerOrientation(int hostOrientation, PPDXControl* paneOrientation);
+
+// The job options of a print: "copies", "orientation-requested" and "media"
+// from the dialog first, then the print settings' own options as
+// `orlixpde print` sends them (among them the reference to the print's
+// ticket), each key once; the dialog's values are never repeated. Without
+// settings (a queue that is not ours) only the dialog's values.
+JobOptions PrintJobOptions(const PrintSettings* settings, int copies, int orientation, const std::string& media);
+
+// What CUPS says about a queue.
+struct QueueState {
+  bool known = false;      // the server answered
+  int state = 0;           // printer-state: 3 idle, 4 processing, 5 stopped
+  bool accepting = true;   // printer-is-accepting-jobs
+  std::string message;     // printer-state-message
+  std::vector<std::string> reasons;  // printer-state-reasons other than "none"
+};
+QueueState CupsQueueState(const std::string& queue);
+// Why a job on the queue would not print now ("printer 'Q' is stopped:
+// maintenance", "... is not accepting jobs: ..."); empty when it would.
+std::string QueueProblem(const std::string& queue, const QueueState& state);
 
 }  // namespace orlix::ui

@@ -41,10 +41,12 @@ TEST_F(TicketCommandTest, TextListsFragmentsThenCommands) {
   EXPECT_NE(r.out.find("\n30 kSiteJobNoteComment\n%%KAVCustom1: Hello\n81 kSiteFeature\n%%BeginFeature: *Notes1 Hello\n"),
             std::string::npos);
   EXPECT_NE(r.out.find("\n70 kSitePageSize\n%%BeginFeature: *PageSize Letter\n"), std::string::npos);
-  const std::size_t commands = r.out.find("\nCommands:\nCommand_PSTempFileName\n/var/cache/orlixpde/Orlix.temp");
-  ASSERT_NE(commands, std::string::npos);
+  const std::size_t commands = r.out.find("\nCommands:\nCommand_WritePSTemp");
+  ASSERT_NE(commands, std::string::npos) << r.out;
   EXPECT_LT(r.out.find("\n501 kSiteDriverComment\n%%VXUTF8_Version: 7 \n"), commands);
-  EXPECT_NE(r.out.find("\nCommand_WritePSTemp\n<?xml", commands), std::string::npos);
+  // One command: the title carries the ticket's id, the text its XML.
+  EXPECT_EQ(r.out.find("\n<?xml", commands), commands + std::string("\nCommands:\nCommand_WritePSTemp").size() + 36);
+  EXPECT_EQ(r.out.find("Command_PSTempFileName"), std::string::npos);
 }
 
 TEST_F(TicketCommandTest, JsonAndOutFile) {
@@ -53,8 +55,9 @@ TEST_F(TicketCommandTest, JsonAndOutFile) {
                     " --watermark '0,0,0,0,0,0,x,0,x,450,x,x,48,Helvetica,DRAFT' --first-page-only --out " +
                     Quote(out));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("{\"key\": \"KAV.PSData.org.orlixpde.OrlixFeatures\", \"path\": \"/var/cache/orlixpde/Orlix.temp", 0),
-            0u);
+  const std::string head = "{\"key\": \"KAV.PSData.org.orlixpde.OrlixFeatures\", \"path\": \"";
+  ASSERT_EQ(r.out.rfind(head, 0), 0u) << r.out.substr(0, 200);
+  const std::string id = r.out.substr(head.size(), 36);
   EXPECT_NE(r.out.find("{\"site\": -9, \"data\": \"*VXUTF8_Version\"}"), std::string::npos);
   EXPECT_NE(r.out.find("{\"site\": 81, \"data\": \"%%BeginFeature: *VXSourceAppType EDITOR\\n\\n%%EndFeature\\n\"}"),
             std::string::npos);
@@ -63,7 +66,7 @@ TEST_F(TicketCommandTest, JsonAndOutFile) {
   // Only what the print path stored, not the user's own setting.
   EXPECT_NE(r.out.find("\"settings\": {\"*CustomPrintSize\": "), std::string::npos);
   EXPECT_EQ(r.out.find("\"Mode\""), std::string::npos);
-  EXPECT_NE(r.out.find("\"commands\": [{\"title\": \"Command_PSTempFileName\", \"text\": \"/var/cache/orlixpde/"),
+  EXPECT_NE(r.out.find("\"commands\": [{\"title\": \"Command_WritePSTemp" + id + "\", \"text\": \"<?xml"),
             std::string::npos);
   EXPECT_EQ(r.out.back(), '\n');
 
@@ -140,7 +143,8 @@ TEST_F(TicketCommandTest, SummaryShowsChoicesVerdictsAndSites) {
   EXPECT_NE(r.out.find("site 30 kSiteJobNoteComment: 1 fragment\n    - %%KAVCustom1: Room-4"), std::string::npos);
   EXPECT_NE(r.out.find("- %%BeginFeature: *VXDuplex DuplexNoTumble"), std::string::npos);
   EXPECT_NE(r.out.find("Ticket written to " + out), std::string::npos);
-  EXPECT_NE(r.out.find("  Command_WritePSTemp ("), std::string::npos);
+  EXPECT_NE(r.out.find("  Command_WritePSTemp"), std::string::npos);
+  EXPECT_EQ(r.out.find("Command_PSTempFileName"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 

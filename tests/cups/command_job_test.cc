@@ -10,6 +10,7 @@
 #include "host/cups/cups_host.h"
 #include "jobticket/kav_job_ticket.h"
 #include "util/log.h"
+#include "serverdata/command_job_seam.h"
 #include "serverdata/job_completion.h"
 #include "serverdata/ppd_msg_hdlr.h"
 
@@ -67,25 +68,38 @@ TEST_F(CommandJobTest, CancelledJobEndsTheWaitAtOnce) {
   EXPECT_EQ(DestinationPPDPath(), before);
 }
 
-TEST_F(CommandJobTest, BadCommandsFailNoJobAndStopNoQueue) {
+TEST_F(CommandJobTest, BadCommandsStopNoQueueAndOnlyAnUnwrittenTicketFailsItsJob) {
   CupsPrinter printer(kQueue);
   struct Case {
     std::string title;
     std::string text;
+    int state;  // the job's end
   };
   const Case cases[] = {
-      {"Command_Unknown", "x"},
-      {"Command_PSTempFileName", "/etc/../etc/passwd"},
-      {"Command_PSTempFileName", TicketFolder() + "../x"},
-      {"Command_LocaleCode", "en\"US"},
-      {"Command_KAVPrefs", std::string(300 * 1024, 'x')},
-      {"Command_WritePSTemp", "<plist>"},
+      {"Command_Unknown", "x", IPP_JSTATE_COMPLETED},
+      // The old announcement of a ticket path: accepted, does nothing.
+      {"Command_PSTempFileName", "/etc/../etc/passwd", IPP_JSTATE_COMPLETED},
+      {"Command_LocaleCode", "en\"US", IPP_JSTATE_COMPLETED},
+      {"Command_KAVPrefs", std::string(300 * 1024, 'x'), IPP_JSTATE_COMPLETED},
+      // A ticket that was not written fails its job: its client must not print.
+      {"Command_WritePSTemp", "<plist>", IPP_JSTATE_STOPPED},
+      {"Command_WritePSTemp" + NewUUIDString(), "<plist>", IPP_JSTATE_STOPPED},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(printer.SendCommand(c.text, c.title), kHostOk) << c.title;
     const int job = printer.LastJobId();
-    EXPECT_EQ(WaitForJobState(job), IPP_JSTATE_COMPLETED) << c.title;
-    EXPECT_NE(JobMessage(job).find("Command"), std::string::npos) << c.title << ": " << JobMessage(job);
+    EXPECT_EQ(WaitForJobState(job), c.state) << c.title;
+    // The refusal is in the job's log (an accepted command's INFO line is
+    // not kept once the job completed).
+    if (c.title != "Command_PSTempFileName") {
+      EXPECT_NE(JobMessage(job).find("Command_"), std::string::npos) << c.title << ": " << JobMessage(job);
+    }
+    if (c.state != IPP_JSTATE_COMPLETED) {
+      // The client's wait names the failure, and cancels the stopped job.
+      const std::string why = printer.WaitForCommand(c.title, std::chrono::seconds(10));
+      EXPECT_NE(why.find("stopped"), std::string::npos) << why;
+      EXPECT_EQ(WaitForJobState(job), IPP_JSTATE_CANCELED) << c.title;
+    }
   }
   EXPECT_EQ(printer.State(), kPrinterIdle);
 }

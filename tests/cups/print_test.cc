@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "crypto/key_config.h"
+#include "filters/ticket_lookup.h"
+#include "serverdata/command_job_seam.h"
 #include "cups_sandbox_env.h"
 #include "jobticket/injection_site.h"
 #include "orlixpde/model_support.h"
@@ -161,7 +163,7 @@ TEST_F(PrintTest, TicketIsSplicedAtEverySiteAndTheJobRenders) {
   EXPECT_EQ(gs_output.find("Error"), std::string::npos) << gs_output;
 }
 
-TEST_F(PrintTest, JobsWithoutAUsableTicketPrintUnchanged) {
+TEST_F(PrintTest, AJobNamingNoTicketPrintsUnchangedAndABadTicketStopsItsJob) {
   const passwd* lp = ::getpwnam("lp");
   ASSERT_NE(lp, nullptr);
   const std::string key = CreatePostscriptDataFileKey();
@@ -169,30 +171,43 @@ TEST_F(PrintTest, JobsWithoutAUsableTicketPrintUnchanged) {
   ASSERT_FALSE(plain.empty());
   EXPECT_EQ(plain.find("%%KAVDriver"), std::string::npos);
 
+  // This process's user is the jobs' user.
+  const std::string user = cupsUser();
+  const std::string good_xml = TicketXml({{kSiteDriverComment, "%%KAVDriver"}});
+  const std::string damaged_id = NewUUIDString(), foreign_id = NewUUIDString(), missing_id = NewUUIDString();
+  PlantTicket(TicketFileName(user, damaged_id), "<plist><array><integer>81", lp->pw_uid);
+  const std::string foreign = PlantTicket(TicketFileName(user, foreign_id), good_xml, 65534);
   struct Case {
     const char* name;
-    std::string path;
-    bool kept;  // a file we may not touch stays
+    std::string reference;
+    const char* message;
   };
-  const std::string pid = std::to_string(::getpid());
-  const std::string good_xml = TicketXml({{kSiteDriverComment, "%%KAVDriver"}});
   const Case cases[] = {
-      {"damaged", PlantTicket("Orlix.tempDamaged" + pid, "<plist><array><integer>81", lp->pw_uid), false},
-      {"another user's", PlantTicket("Orlix.tempForeign" + pid, good_xml, 65534), true},
-      {"missing", TicketFolder() + "Orlix.tempMissing" + pid, false},
-      {"outside the folder", "/etc/passwd", true},
-      {"climbing", TicketFolder() + "../tickets/Orlix.tempX", false},
+      {"damaged", damaged_id, "damaged"},
+      {"not the filter's file", foreign_id, "not used"},
+      {"missing", missing_id, "no ticket"},
+      {"a path", "/etc/passwd", "not a ticket id"},
+      {"climbing", TicketFolder() + "../tickets/" + TicketFileName(user, damaged_id), "not a ticket id"},
   };
+  const std::vector<std::string> before = ServerDocuments();
   for (const Case& c : cases) {
-    EXPECT_EQ(PrintWithOptions({{key, c.path}}), plain) << c.name;
-    if (c.kept) {
-      EXPECT_TRUE(fs::exists(c.path)) << c.name;
-    }
+    const int job = SubmitFile(kDocument, {{key, c.reference}});
+    ASSERT_GT(job, 0) << cupsLastErrorString();
+    EXPECT_EQ(WaitForJobState(job), IPP_JSTATE_STOPPED) << c.name;
+    EXPECT_NE(JobMessage(job).find(c.message), std::string::npos) << c.name << ": " << JobMessage(job);
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, job, 0);
   }
+  // Nothing reached the server, the queue goes on, and a file we may not
+  // touch stays.
+  EXPECT_EQ(PrintWithOptions({}), plain);
+  EXPECT_EQ(ServerDocuments().size(), before.size() + 1);
+  EXPECT_TRUE(fs::exists(foreign));
+  EXPECT_FALSE(fs::exists(TicketFolder() + TicketFileName(user, damaged_id)));
 
-  // And the same ticket, when it is ours, is used and removed.
-  const std::string ours = PlantTicket("Orlix.tempOurs" + pid, good_xml, lp->pw_uid);
-  const std::string spliced = PrintWithOptions({{key, ours}});
+  // The same ticket, when it is this user's and ours, is used and removed.
+  const std::string ours_id = NewUUIDString();
+  const std::string ours = PlantTicket(TicketFileName(user, ours_id), good_xml, lp->pw_uid);
+  const std::string spliced = PrintWithOptions({{key, ours_id}});
   EXPECT_NE(spliced.find("%%KAVDriver"), std::string::npos);
   EXPECT_FALSE(fs::exists(ours));
 }

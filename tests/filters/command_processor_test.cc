@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -115,6 +118,11 @@ void ExpectSafeUpdateMessages(const std::string& messages) {
   }
 }
 
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::string SectionFromMessages(const std::string& messages, const std::string& key) {
   std::map<std::string, std::string> items;
   std::size_t pos = 0;
@@ -155,37 +163,73 @@ TEST_F(CommandProcessorTest, SectionCommandsBecomeUpdateMessages) {
   }
 }
 
-TEST_F(CommandProcessorTest, TicketIsWrittenFromTheTwoCommands) {
-  const std::string name = "Orlix.temp0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+constexpr char kId[] = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+
+std::string WriteTitle(const std::string& id = kId) { return "Command_WritePSTemp" + id; }
+
+TEST_F(CommandProcessorTest, OneCommandWritesTheTicketForItsUserAndId) {
   const std::string xml = TicketXml({{kSiteFeature, "(x) pop"}});
-  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath(name)).accepted);
-  const CommandOutcome written = Run("Command_WritePSTemp", xml);
+  const CommandOutcome written = Run(WriteTitle(), xml);
   ASSERT_TRUE(written.accepted) << written.messages;
+  const std::string name = TicketFileName("alice", kId);
+  // The file name tells neither the user nor anything but the id.
+  EXPECT_EQ(name, "522b276a356bdf39013dfabea2cd43e141ecc9e8." + std::string(kId));
   struct stat info {};
   ASSERT_EQ(::stat(TicketPath(name).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(info.st_uid, ::geteuid());
 
-  // Read once by the splicing side, then gone.
-  const JobTicketLookup lookup = LoadJobTicket(TicketPath(name), folders_);
-  ASSERT_TRUE(lookup.fragments.has_value()) << lookup.warning;
+  // Another user's job naming the same id finds nothing and leaves it alone.
+  const JobTicketLookup foreign = LoadJobTicket(kId, "bob", "7", folders_);
+  EXPECT_FALSE(foreign.fragments);
+  EXPECT_NE(foreign.error.find("no ticket"), std::string::npos) << foreign.error;
+  EXPECT_TRUE(fs::exists(TicketPath(name)));
+
+  // Read once by alice's job (the id in either case), then gone.
+  std::string lower = kId;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const JobTicketLookup lookup = LoadJobTicket(lower, "alice", "8", folders_);
+  ASSERT_TRUE(lookup.fragments.has_value()) << lookup.error;
   EXPECT_EQ(lookup.fragments->size(), 1u);
+  EXPECT_FALSE(fs::exists(TicketPath(name)));
+  const JobTicketLookup again = LoadJobTicket(kId, "alice", "9", folders_);
+  EXPECT_FALSE(again.fragments);
+  EXPECT_FALSE(again.error.empty());
+}
+
+TEST_F(CommandProcessorTest, TicketIdsAreUsedOnceAndTheEmptyTextDiscards) {
+  const std::string xml = TicketXml({{kSiteFeature, "x"}});
+  const std::string name = TicketFileName("alice", kId);
+  EXPECT_TRUE(Run(WriteTitle(), xml, "alice").accepted);
+  // A second write of the same id never replaces the first.
+  EXPECT_FALSE(Run(WriteTitle(), TicketXml({{kSiteFeature, "y"}}), "alice").accepted);
+  // bob writes his own ticket under the same id; alice's stays hers.
+  EXPECT_TRUE(Run(WriteTitle(), TicketXml({{kSiteFeature, "bob"}}), "bob").accepted);
+  EXPECT_TRUE(Run(WriteTitle(), std::string_view(kEmptyCommandText, 1), "bob").accepted);
+  EXPECT_FALSE(fs::exists(TicketPath(TicketFileName("bob", kId))));
+  EXPECT_EQ(ReadFileText(TicketPath(name)), xml);
+  // The old announcement is accepted and changes nothing.
+  const CommandOutcome old = Run("Command_PSTempFileName", TicketPath("Orlix.tempA"), "alice");
+  EXPECT_TRUE(old.accepted);
+  EXPECT_NE(old.messages.find("INFO: "), std::string::npos);
+  EXPECT_FALSE(fs::exists(TicketPath("Orlix.tempA")));
+  // alice's discard removes hers.
+  EXPECT_TRUE(Run(WriteTitle(), std::string_view(kEmptyCommandText, 1), "alice").accepted);
   EXPECT_FALSE(fs::exists(TicketPath(name)));
 }
 
-TEST_F(CommandProcessorTest, TicketNameIsUsedOnceAndPerUser) {
-  const std::string name = "Orlix.tempA";
-  const std::string xml = TicketXml({{kSiteFeature, "x"}});
-  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath(name), "alice").accepted);
-  // Another user's announcement does not steer alice's ticket.
-  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath("Orlix.tempB"), "bob").accepted);
-  EXPECT_TRUE(Run("Command_WritePSTemp", xml, "alice").accepted);
-  EXPECT_TRUE(fs::exists(TicketPath(name)));
-  // The announcement is spent: a second write has no name.
-  EXPECT_FALSE(Run("Command_WritePSTemp", xml, "alice").accepted);
-  // A name that exists already is never overwritten.
-  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath(name), "alice").accepted);
-  EXPECT_FALSE(Run("Command_WritePSTemp", TicketXml({}), "alice").accepted);
+TEST_F(CommandProcessorTest, WritingATicketSweepsTicketsOlderThanADay) {
+  const std::string old_path = TicketPath(TicketFileName("carol", "11111111-2222-3333-4444-555555555555"));
+  const std::string fresh_path = TicketPath(TicketFileName("carol", "66666666-2222-3333-4444-555555555555"));
+  for (const std::string& path : {old_path, fresh_path}) {
+    std::ofstream(path) << "x";
+    ::chmod(path.c_str(), 0600);
+  }
+  const auto day_ago = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  fs::last_write_time(old_path, day_ago);
+  EXPECT_TRUE(Run(WriteTitle(), TicketXml({{kSiteFeature, "x"}})).accepted);
+  EXPECT_FALSE(fs::exists(old_path));
+  EXPECT_TRUE(fs::exists(fresh_path));
 }
 
 TEST_F(CommandProcessorTest, BadInputIsRefusedWithAnErrorLine) {
@@ -201,14 +245,8 @@ TEST_F(CommandProcessorTest, BadInputIsRefusedWithAnErrorLine) {
       {"title case matters", "COMMAND_KAVPREFS", "x"},
       {"oversized section", "Command_KAVPrefs", big_section},
       {"oversized text", "Command_WritePSTemp", big_text},
-      {"dot-dot name", "Command_PSTempFileName", folders_.tickets + ".."},
-      {"climbing path", "Command_PSTempFileName", folders_.tickets + "../etc/passwd"},
-      {"other folder", "Command_PSTempFileName", "/etc/Orlix.temp1"},
-      {"relative name", "Command_PSTempFileName", "Orlix.temp1"},
-      {"control character", "Command_PSTempFileName", folders_.tickets + "Orlix\n.temp"},
-      {"quote in name", "Command_PSTempFileName", folders_.tickets + "Orlix\".temp"},
-      {"path too long", "Command_PSTempFileName", folders_.tickets + std::string(2000, 'a')},
-      {"ticket without name", "Command_WritePSTemp", TicketXml({})},
+      {"ticket without id", "Command_WritePSTemp", TicketXml({})},
+      {"ticket id not a UUID", "Command_WritePSTemp../../x", TicketXml({})},
       {"locale with quote", "Command_LocaleCode", "en\"US"},
       {"locale too long", "Command_LocaleCode", std::string(100, 'e')},
       {"foreign update file", "Command_DeleteUpdateFiles", "../../etc/passwd"},
@@ -227,9 +265,8 @@ TEST_F(CommandProcessorTest, BadInputIsRefusedWithAnErrorLine) {
 }
 
 TEST_F(CommandProcessorTest, DamagedTicketXmlIsRefused) {
-  EXPECT_TRUE(Run("Command_PSTempFileName", TicketPath("Orlix.tempC")).accepted);
-  EXPECT_FALSE(Run("Command_WritePSTemp", "<plist><array><integer>81").accepted);
-  EXPECT_FALSE(fs::exists(TicketPath("Orlix.tempC")));
+  EXPECT_FALSE(Run(WriteTitle(), "<plist><array><integer>81").accepted);
+  EXPECT_FALSE(fs::exists(TicketPath(TicketFileName("alice", kId))));
 }
 
 TEST_F(CommandProcessorTest, QueueFilesCommands) {
@@ -385,37 +422,68 @@ TEST(CommandBaseName, StripsOnlyAUuid) {
 
 class TicketLookupTest : public CommandProcessorTest {};
 
-TEST_F(TicketLookupTest, UntrustedFilesAreNotUsed) {
+TEST_F(TicketLookupTest, OnlyTheJobUsersOwnPlainTicketIsUsed) {
   const std::string xml = TicketXml({{kSiteFeature, "x"}});
-  std::ofstream(folders_.tickets + "real") << xml;
-  ::chmod((folders_.tickets + "real").c_str(), 0600);
-  fs::create_symlink(folders_.tickets + "real", folders_.tickets + "link");
-  std::ofstream(folders_.tickets + "open") << xml;
-  ::chmod((folders_.tickets + "open").c_str(), 0666);
-  std::ofstream(folders_.tickets + "damaged") << "<plist>";
-  ::chmod((folders_.tickets + "damaged").c_str(), 0600);
+  const std::string name = TicketFileName("alice", kId);
+  auto plant = [&](const std::string& file, const std::string& text, mode_t mode) {
+    std::ofstream(folders_.tickets + file) << text;
+    ::chmod((folders_.tickets + file).c_str(), mode);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::string reference;
+    const char* error;  // part of the expected error
+  };
+  const Case cases[] = {
+      {"a path instead of an id", [&] { plant(name, xml, 0600); }, folders_.tickets + name, "not a ticket id"},
+      {"an id with a path", [&] {}, std::string(kId) + "/../x", "not a ticket id"},
+      {"missing", [&] { fs::remove(folders_.tickets + name); }, kId, "no ticket"},
+      {"a link", [&] { plant("real", xml, 0600); fs::create_symlink(folders_.tickets + "real", folders_.tickets + name); },
+       kId, "not used"},
+      {"writable by others", [&] { fs::remove(folders_.tickets + name); plant(name, xml, 0666); }, kId, "not used"},
+      {"damaged", [&] { fs::remove(folders_.tickets + name); plant(name, "<plist>", 0600); }, kId, "damaged"},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    const JobTicketLookup lookup = LoadJobTicket(c.reference, "alice", "5", folders_);
+    EXPECT_FALSE(lookup.fragments) << c.name;
+    EXPECT_NE(lookup.error.find(c.error), std::string::npos) << c.name << ": " << lookup.error;
+  }
+  // No reference: nothing to use and nothing wrong.
+  const JobTicketLookup none = LoadJobTicket("", "alice", "5", folders_);
+  EXPECT_FALSE(none.fragments);
+  EXPECT_TRUE(none.error.empty());
+}
 
-  EXPECT_FALSE(LoadJobTicket("", folders_).fragments);
-  EXPECT_FALSE(LoadJobTicket(folders_.tickets + "link", folders_).fragments);
-  EXPECT_FALSE(LoadJobTicket(folders_.tickets + "open", folders_).fragments);
-  EXPECT_FALSE(LoadJobTicket(folders_.tickets + "missing", folders_).fragments);
-  EXPECT_FALSE(LoadJobTicket(folders_.bidi + "real", folders_).fragments);
-  EXPECT_FALSE(LoadJobTicket(folders_.tickets + "../tickets/real", folders_).fragments);
-  const JobTicketLookup damaged = LoadJobTicket(folders_.tickets + "damaged", folders_);
-  EXPECT_FALSE(damaged.fragments);
-  EXPECT_NE(damaged.warning.find("damaged"), std::string::npos);
-  EXPECT_TRUE(LoadJobTicket(folders_.tickets + "real", folders_).fragments);
+TEST_F(TicketLookupTest, ADocumentCountSharesTheTicketAcrossOneJobsDocuments) {
+  const std::string xml = TicketXml({{kSiteFeature, "x"}});
+  const std::string name = TicketFileName("alice", kId);
+  std::ofstream(folders_.tickets + name) << xml;
+  ::chmod((folders_.tickets + name).c_str(), 0600);
+  const std::string reference = std::string(kId) + "/3";
+  for (int document = 1; document <= 3; ++document) {
+    // Another job of the same user cannot take over the claimed ticket.
+    if (document == 2) EXPECT_FALSE(LoadJobTicket(reference, "alice", "13", folders_).fragments);
+    const JobTicketLookup lookup = LoadJobTicket(reference, "alice", "12", folders_);
+    EXPECT_TRUE(lookup.fragments) << document << ": " << lookup.error;
+  }
+  EXPECT_TRUE(fs::is_empty(folders_.tickets));
+  EXPECT_FALSE(LoadJobTicket(reference, "alice", "12", folders_).fragments);
+  for (const char* bad : {"/0", "/1000", "/x", "/", "/01"}) {
+    EXPECT_FALSE(ParseTicketReference(std::string(kId) + bad)) << bad;
+  }
 }
 
 TEST_F(TicketLookupTest, TicketOfAnotherUserIsNeitherUsedNorRemoved) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
-  const std::string path = folders_.tickets + "foreign";
+  const std::string path = folders_.tickets + TicketFileName("alice", kId);
   std::ofstream(path) << TicketXml({{kSiteFeature, "x"}});
   ::chmod(path.c_str(), 0600);
   ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-  const JobTicketLookup lookup = LoadJobTicket(path, folders_);
+  const JobTicketLookup lookup = LoadJobTicket(kId, "alice", "5", folders_);
   EXPECT_FALSE(lookup.fragments);
-  EXPECT_NE(lookup.warning.find("another user"), std::string::npos);
+  EXPECT_NE(lookup.error.find("another user"), std::string::npos) << lookup.error;
   EXPECT_TRUE(fs::exists(path));
 }
 

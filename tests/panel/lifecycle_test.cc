@@ -85,9 +85,18 @@ TEST_F(PanelTest, PrintingSendsTheTicketToTheQueueOnNewerSystems) {
   ASSERT_NE(Open(), nullptr);
   host_.printer().ClearCommands();
   ASSERT_TRUE(panel_->shouldPrint());
-  EXPECT_EQ(CommandTitles(), (std::vector<std::string>{"Command_PSTempFileName", "Command_WritePSTemp"}));
-  EXPECT_NE(host_.SentCommands()[1].text.find("<plist"), std::string::npos);
+  ASSERT_EQ(CommandTitles().size(), 1u);
+  EXPECT_EQ(CommandTitles()[0].rfind("Command_WritePSTemp", 0), 0u);
+  EXPECT_EQ(CommandTitles()[0].size(), std::string("Command_WritePSTemp").size() + 36);
+  EXPECT_NE(host_.SentCommands()[0].text.find("<plist"), std::string::npos);
   EXPECT_TRUE(panel_->isDocumentPrinting());
+
+  // A ticket the queue did not write: no print, and the user is told why.
+  host_.printer().ClearCommands();
+  host_.printer().SetCommandWaitError("printer 'q' is stopped: maintenance");
+  EXPECT_FALSE(panel_->shouldPrint());
+  EXPECT_NE(panel_->printError().find("maintenance"), std::string::npos) << panel_->printError();
+  host_.printer().SetCommandWaitError("");
 
   host_.printer().ClearCommands();
   host_.SetSystemMinorRelease(6);

@@ -142,15 +142,53 @@ TEST_F(OutPostscriptDataTest, CompleteTicketOfTheSamplePPD) {
   EXPECT_EQ(actual, expected);
   EXPECT_FALSE(AnyFragmentContains(printed.fragments, "1234"));
 
-  // The ticket is named in the settings, the option values are stored, and
-  // the queue is sent the path and then the XML of exactly these fragments.
+  // The ticket is named in the settings by its id, the option values are
+  // stored, and the queue is sent one command, titled with the id, carrying
+  // the XML of exactly these fragments.
   EXPECT_EQ(printed.key, CreatePostscriptDataFileKey());
+  EXPECT_TRUE(printed.error.empty()) << printed.error;
+  ASSERT_EQ(printed.path.size(), 36u) << printed.path;
+  EXPECT_EQ(DeliveredTicketId(host_.GetPrintSettings()), printed.path);
   EXPECT_EQ(host_.settings().GetValue(printed.key), PlistValue(printed.path));
   EXPECT_EQ(host_.settings().GetValue("*VXDuplex"), PlistValue("None"));
-  ASSERT_EQ(host_.SentCommands().size(), 2u);
-  EXPECT_EQ(host_.SentCommands()[0], (SentCommand{"Command_PSTempFileName", printed.path}));
-  EXPECT_EQ(host_.SentCommands()[1].job_title, "Command_WritePSTemp");
-  EXPECT_EQ(ParseTicketXml(host_.SentCommands()[1].text), printed.fragments);
+  ASSERT_EQ(host_.SentCommands().size(), 1u);
+  EXPECT_EQ(host_.SentCommands()[0].job_title, "Command_WritePSTemp" + printed.path);
+  EXPECT_EQ(ParseTicketXml(host_.SentCommands()[0].text), printed.fragments);
+}
+
+TEST_F(OutPostscriptDataTest, ATicketTheQueueDidNotWriteFailsThePrintAndNamesNothing) {
+  Parse(PrintPPD(Popup("*VXDuplex", "None", {"None/Off: \"d\""})));
+  PDEData data(model_.get(), "q", host_.GetPrintSession());
+  struct Case {
+    const char* name;
+    int send_status;
+    std::string wait_error;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"not queued", kHostFailed, "", "did not take"},
+      {"failed in the queue", kHostOk, "command job q-5 was aborted: disk full", "disk full"},
+      {"stopped queue", kHostOk, "printer 'q' is stopped: maintenance", "maintenance"},
+  };
+  for (const Case& c : cases) {
+    host_.printer().SetSendStatus(c.send_status);
+    host_.printer().SetCommandWaitError(c.wait_error);
+    const PrintedTicket printed = RunPrintPath(data, host_.GetPrintSession(), host_.GetPrintSettings());
+    EXPECT_NE(printed.error.find(c.expected), std::string::npos) << c.name << ": " << printed.error;
+    EXPECT_FALSE(host_.settings().GetValue(CreatePostscriptDataFileKey())) << c.name;
+  }
+  host_.printer().SetSendStatus(kHostOk);
+  host_.printer().SetCommandWaitError("");
+}
+
+TEST(PrintPathTicketId, DiscardSendsTheEmptyTextUnderTheIdsTitle) {
+  MemoryHost host;
+  ScopedCurrentHost installed(host);
+  DiscardDeliveredTicket(&host.printer(), "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+  DiscardDeliveredTicket(&host.printer(), "../not-an-id");
+  ASSERT_EQ(host.SentCommands().size(), 1u);
+  EXPECT_EQ(host.SentCommands()[0].job_title, "Command_WritePSTemp0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+  EXPECT_TRUE(host.SentCommands()[0].text.empty());
 }
 
 TEST_F(OutPostscriptDataTest, OlderSystemsWriteTheTicketThemselvesAndSendNothing) {

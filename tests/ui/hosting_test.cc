@@ -3,14 +3,19 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <filesystem>
+#include <fstream>
 
 #include "panel/panel_state.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
+#include "util/plugin_identity.h"
 #include "panel_test_support.h"
 #include "ui/orlix_print_dialog.h"
 #include "ui/print_app_window.h"
@@ -59,6 +64,7 @@ class HostingTest : public QObject {
 
   void panelAsAnOptionTabOfThePrintDialog() {
     QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);  // the application's page
     QPrintDialog dialog(&printer);
     ui::QueueHost* host = nullptr;
     ui::PrintDialogPanel::Options options;
@@ -78,15 +84,31 @@ class HostingTest : public QObject {
     QComboBox* duplex = ShortcutCombo(attached->view(), "*VXDuplex");
     QVERIFY(duplex);
     uitest::ChooseComboItem(duplex, 2);
+    // The dialog's own copies and orientation, as the user sets them.
+    auto* dialogCopies = dialog.findChild<QSpinBox*>("copies");
+    QVERIFY(dialogCopies);
+    dialogCopies->setValue(2);
     dialog.accept();
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
     QVERIFY(attached->shouldPrint());
     bool ticketSent = false;
-    for (const auto& c : host->SentCommands()) ticketSent |= c.job_title == "Command_PSTempFileName";
+    for (const auto& c : host->SentCommands()) ticketSent |= c.job_title.rfind("Command_WritePSTemp", 0) == 0;
     QVERIFY(ticketSent);
+    // The job names its ticket, which carries the choices; of ours the job
+    // carries nothing else.
     ui::JobOptions job = attached->jobOptions();
-    QCOMPARE(Count(job, "VXDuplex"), 1);
-    QCOMPARE(ValueOf(job, "VXDuplex"), std::string("DuplexTumble"));
+    QCOMPARE(Count(job, CreatePostscriptDataFileKey()), 1);
+    QCOMPARE(Count(job, "VXDuplex"), 0);
     QCOMPARE(Count(job, "PageSize"), 0);
+    // The dialog's copies and orientation are the ticket's; the ticket turns
+    // the landscape page, the spooler does not turn it again.
+    PPDXControls* controls = attached->panel()->getPPDPtr()->GetControls();
+    QCOMPARE(controls->Find("*VXCopies", nullptr, true)->CopyCurrentControlValueString().value_or(""),
+             std::string("2"));
+    QCOMPARE(ValueOf(job, "copies"), std::string("2"));
+    QCOMPARE(controls->Find("*VX_PAPER_ORIENTATION", nullptr, true)->CopyCurrentControlValueString().value_or(""),
+             std::string("Landscape"));
+    QCOMPARE(ValueOf(job, "orientation-requested"), std::string("3"));
   }
 
   void rejectingTheDialogPrintsNothing() {
@@ -154,7 +176,7 @@ class HostingTest : public QObject {
     int submitted = 0;
     services.submit = [&](const std::string&, const std::string&, const std::string&, const ui::JobOptions&) {
       ++submitted;
-      return 42;
+      return SubmittedJob{42, ""};
     };
     ui::PrintAppWindow window(QString::fromStdString(f_->dir_ + "/doc.ps"), services);
     QVERIFY(window.panel());
@@ -186,8 +208,12 @@ class HostingTest : public QObject {
     services.submit = [&](const std::string& q, const std::string& file, const std::string& title,
                           const ui::JobOptions& options) {
       sent.push_back({q, file, title, options});
-      return 42;
+      return SubmittedJob{42, ""};
     };
+    services.wait = [](int, std::chrono::steady_clock::time_point, const std::atomic<bool>*) {
+      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}, ""};
+    };
+    services.queueState = [](const std::string&) { return ui::QueueState{}; };
     ui::PrintAppWindow window(QString::fromStdString(document), services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -201,14 +227,19 @@ class HostingTest : public QObject {
     uitest::ChooseComboItem(window.orientationBox(), 1);
     uitest::ChooseComboItem(ShortcutCombo(window.panelView(), "*VXDuplex"), 1);
     uitest::Screenshot(&window, "orlixpde-print");
+    QSignalSpy finished(&window, &ui::PrintAppWindow::printFinished);
     QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.front().at(1).toBool(), true);
     QCOMPARE(sent.size(), size_t(1));
     const Sent& job = sent.front();
     QCOMPARE(job.queue, std::string("Orlix"));
     QCOMPARE(job.title, std::string("doc.ps"));
     QCOMPARE(ValueOf(job.options, "copies"), std::string("3"));
-    QCOMPARE(ValueOf(job.options, "orientation-requested"), std::string("4"));
-    QCOMPARE(ValueOf(job.options, "VXDuplex"), std::string("DuplexNoTumble"));
+    // Landscape: the ticket's orientation turns the page, the spooler does not.
+    QCOMPARE(ValueOf(job.options, "orientation-requested"), std::string("3"));
+    QCOMPARE(Count(job.options, CreatePostscriptDataFileKey()), 1);
+    QCOMPARE(Count(job.options, "VXDuplex"), 0);  // the ticket carries the choices
     for (const auto& [key, value] : job.options) QCOMPARE(Count(job.options, key), 1);
     QCOMPARE(Count(job.options, "PageSize"), 0);
     QCOMPARE(Count(job.options, "Notes1"), 0);  // notes travel only in the ticket
@@ -218,8 +249,105 @@ class HostingTest : public QObject {
     window.queueBox()->setCurrentIndex(1);
     QVERIFY(!window.panel());
     QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.size(), 2);
     QCOMPARE(sent.size(), size_t(2));
     QCOMPARE(sent.back().queue, std::string("Plain"));
+    // Without a ticket the spooler turns the page.
+    QCOMPARE(ValueOf(sent.back().options, "orientation-requested"), std::string("4"));
+  }
+
+  // One orientation: the app's four reach the job turned once, and the
+  // app's orientation, paper and copies and the pane's follow each other.
+  void printAppKeepsOrientationPaperAndCopiesInStep() {
+    std::string document = f_->dir_ + "/doc.ps";
+    std::ofstream(document) << "%!PS\nshowpage\n";
+    std::vector<ui::JobOptions> sent;
+    ui::PrintAppWindow::Services services;
+    services.queues = [&] { return std::vector<ui::QueueInfo>{Queue()}; };
+    services.host = [&](ui::QueueInfo q, const std::string& folder) -> std::unique_ptr<Host> {
+      return std::make_unique<ui::QueueHost>(q, folder);
+    };
+    services.submit = [&](const std::string&, const std::string&, const std::string&, const ui::JobOptions& o) {
+      sent.push_back(o);
+      return SubmittedJob{int(sent.size()), ""};
+    };
+    services.wait = [](int, std::chrono::steady_clock::time_point, const std::atomic<bool>*) {
+      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}, ""};
+    };
+    services.queueState = [](const std::string&) { return ui::QueueState{}; };
+    ui::PrintAppWindow window(QString::fromStdString(document), services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.panel());
+    PPDXControl* paneOrientation =
+        window.panel()->getPPDPtr()->GetControls()->Find("*VX_PAPER_ORIENTATION", nullptr, true);
+    QVERIFY(paneOrientation);
+    QSignalSpy finished(&window, &ui::PrintAppWindow::printFinished);
+    int prints = 0;
+
+    struct Row {
+      const char* label;
+      const char* ipp;
+      const char* pane;
+    };
+    // The pane's orientation is in the ticket and turns a landscape page;
+    // the spooler adds the half turn of a reverse orientation.
+    const Row rows[] = {{"Portrait", "3", "Portrait"},
+                        {"Landscape", "3", "Landscape"},
+                        {"Reverse Landscape", "6", "Landscape"},
+                        {"Reverse Portrait", "6", "Portrait"}};
+    for (const Row& row : rows) {
+      const int index = window.orientationBox()->findText(row.label);
+      QVERIFY2(index >= 0, row.label);
+      window.orientationBox()->setCurrentIndex(index);
+      QCOMPARE(window.orientationBox()->currentText(), QString(row.label));
+      QCOMPARE(paneOrientation->CopyCurrentControlValueString().value_or(""), std::string(row.pane));
+      QTest::mouseClick(window.printButton(), Qt::LeftButton);
+      ++prints;
+      QTRY_COMPARE(finished.size(), prints);
+      QVERIFY2(finished.last().at(1).toBool(), qPrintable(finished.last().at(2).toString()));
+      QVERIFY2(ValueOf(sent.back(), "orientation-requested") == row.ipp, (std::string(row.label) + " sent " + ValueOf(sent.back(), "orientation-requested")).c_str());
+    }
+
+    // The pane's orientation moves the app's; a reverse one stays while the
+    // pane agrees with its direction.
+    QComboBox* pane = ShortcutCombo(window.panelView(), "*VX_PAPER_ORIENTATION");
+    QVERIFY(pane);
+    const int landscape = pane->findText("Landscape");
+    const int portrait = pane->findText("Portrait");
+    QVERIFY(landscape >= 0 && portrait >= 0);
+    uitest::ChooseComboItem(pane, landscape);
+    QCOMPARE(window.orientationBox()->currentText(), QString("Landscape"));
+    window.orientationBox()->setCurrentIndex(window.orientationBox()->findText("Reverse Landscape"));
+    uitest::ChooseComboItem(pane, landscape);
+    QCOMPARE(window.orientationBox()->currentText(), QString("Reverse Landscape"));
+    uitest::ChooseComboItem(pane, portrait);
+    QCOMPARE(window.orientationBox()->currentText(), QString("Portrait"));
+
+    // Paper: the app's choice is the model's page size, and the model's the app's.
+    PPDXControl* pageSize = window.panel()->getPPDPtr()->GetControls()->Find("*PageSize", nullptr, true);
+    QVERIFY(pageSize);
+    window.paperBox()->setCurrentIndex(window.paperBox()->findData("A4"));
+    QCOMPARE(pageSize->CopyCurrentControlValueString().value_or(""), std::string("A4"));
+    // The page size changed in the panel (the full properties) shows in the app.
+    pageSize->SetCurrentControlWithCFString("Legal");
+    window.panel()->updateUI();
+    QCOMPARE(window.paperBox()->currentData().toString(), QString("Legal"));
+
+    // Copies: the app's count is the ticket's *VXCopies and the job's copies.
+    PPDXControl* copies = window.panel()->getPPDPtr()->GetControls()->Find("*VXCopies", nullptr, true);
+    QVERIFY(copies);
+    window.copiesBox()->setValue(3);
+    QCOMPARE(copies->CopyCurrentControlValueString().value_or(""), std::string("3"));
+    QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    ++prints;
+    QTRY_COMPARE(finished.size(), prints);
+    QCOMPARE(ValueOf(sent.back(), "copies"), std::string("3"));
+    QCOMPARE(copies->CopyCurrentControlValueString().value_or(""), std::string("3"));
+    // Copies changed in the panel (the full properties) show in the app.
+    copies->SetCurrentControlWithCFString("5");
+    window.panel()->updateUI();
+    QCOMPARE(window.copiesBox()->value(), 5);
   }
 };
 

@@ -3,11 +3,15 @@
 //   *cupsFilter2: "application/vnd.cups-command application/vnd.orlix-null 0 orlixpde-command"
 // argv: job-id user title copies options [file]; the document (the command's
 // text) comes from the file or standard input. Answers go to standard error
-// ("PPD:" update messages, log lines). It always exits 0: a failing filter
-// would stop the job, and can stop the queue, for a bad command.
+// ("PPD:" update messages, log lines). It exits 0 for a bad command (its
+// "ERROR:" line is in the job's log), except for a job ticket that was not
+// written: that job fails, so the client waiting for it does not print
+// without its ticket (the queue's error policy, abort-job, ends only that job).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "filters/filter_log.h"
 #include "filters/command_processor.h"
@@ -62,5 +66,9 @@ int main(int argc, char** argv) {
   const orlix::CommandOutcome outcome = orlix::ProcessCommand(request);
   std::fwrite(outcome.messages.data(), 1, outcome.messages.size(), stderr);
   std::fflush(stderr);
-  return 0;
+  if (!outcome.fail_job) return 0;
+  // The scheduler reads our "ERROR:" line asynchronously; exiting at once
+  // can leave the job with a bare "Filter failed" instead of the reason.
+  ::usleep(200 * 1000);
+  return 1;
 }

@@ -1,15 +1,19 @@
 // orlixpde-splice: the queue's PostScript filter, a CUPS filter. It splices
 // the job ticket named in the job's options into the job:
 //   *cupsFilter2: "application/vnd.cups-postscript application/postscript 0 orlixpde-splice"
-// argv: job-id user title copies options [file]. A job without a usable
-// ticket prints unchanged with a warning in the job's log; only a failure to
-// write the job on makes the filter fail.
+// argv: job-id user title copies options [file]. A job that names no ticket
+// (plain lp, other applications) prints unchanged. A job that names one gets
+// it only when the ticket is this job's user's, is there and parses; else the
+// filter fails with an "ERROR:" line and writes nothing, so the job does not
+// print without the user's choices (the queue's error policy aborts it).
 #include <cups/cups.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "filters/filter_log.h"
 #include "filters/ticket_lookup.h"
@@ -36,9 +40,19 @@ int main(int argc, char** argv) {
   const int count = cupsParseOptions(argv[5], 0, &options);
   const std::string key = CreatePostscriptDataFileKey();
   const char* named = cupsGetOption(key.c_str(), count, options);
-  orlix::JobTicketLookup ticket = orlix::LoadJobTicket(named != nullptr ? named : "", orlix::DriverQueueFolders());
+  orlix::JobTicketLookup ticket =
+      orlix::LoadJobTicket(named != nullptr ? named : "", argv[2], argv[1], orlix::DriverQueueFolders());
   cupsFreeOptions(count, options);
-  if (!ticket.warning.empty()) std::fprintf(stderr, "WARNING: orlixpde-splice: %s; printing unchanged\n", ticket.warning.c_str());
+  if (!ticket.error.empty()) {
+    std::fprintf(stderr, "ERROR: orlixpde-splice: %s\n", ticket.error.c_str());
+    std::fflush(stderr);
+    if (in != stdin) std::fclose(in);
+    // The scheduler reads the "ERROR:" line asynchronously; exiting at once
+    // can leave the job with a bare "Filter failed" instead of the reason.
+    ::usleep(200 * 1000);
+    return 1;
+  }
+  if (!ticket.fragments) std::fputs("INFO: orlixpde-splice: the job names no ticket; printing unchanged\n", stderr);
 
   bool write_failed = false;
   auto write = [&write_failed](std::string_view bytes) {

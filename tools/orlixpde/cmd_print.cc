@@ -2,9 +2,9 @@
 // panel's whole life in a print dialog runs as it would there: creation for
 // the queue (restoring what the last print stored), the options set as the
 // user would set them, save, the popup job-notes prompt and the print hook
-// (which hands the job ticket to the queue's command processor with the two
-// command jobs), close. The documents are then submitted with the print
-// settings as job options. Waits for the job to end and reports its id and
+// (which hands the job ticket to the queue's command processor with one
+// command job and waits for it), close. The documents are then submitted as
+// one job naming the ticket. Waits for the job to end and reports its id and
 // final state.
 #include <cups/cups.h>
 
@@ -14,10 +14,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -25,6 +25,7 @@
 #include "input_file.h"
 #include "model_support.h"
 #include "host/cups/cups_host.h"
+#include "host/cups/cups_print_job.h"
 #include "panel/served_ppd.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
@@ -40,15 +41,18 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: orlixpde print -d QUEUE [-o KEY=VALUE]... [--watermark DESCRIPTION] [--keys FILE]\n"
-    "                     [--note KEYWORD=TEXT]... [--timeout SECONDS] [--json] FILE...\n"
+    "                     [--note KEYWORD=TEXT]... [--defaults] [--timeout SECONDS] [--json] FILE...\n"
     "Print FILEs (PostScript or PDF; the queue's filters convert) on the CUPS queue\n"
     "QUEUE the way the print dialog's panel does: set the options in the queue's\n"
     "option model, build the job ticket, send it to the queue's command processor\n"
-    "(\"Command_PSTempFileName\", \"Command_WritePSTemp\"), then submit the documents\n"
-    "as one job with the print settings as job options. Waits until the job ends and\n"
-    "prints its id and final state, or the job's state message when it failed.\n"
+    "(one command job \"Command_WritePSTemp\" + the ticket's id) and wait until it is\n"
+    "written, then submit the documents as one job that names the ticket by its id.\n"
+    "Waits until the job ends and prints its id and final state, or the job's state\n"
+    "message when it failed.\n"
     "The driver's panel runs as in a print dialog: what the last print stored is\n"
-    "restored first, and job notes the queue asks for at print time (accounting)\n"
+    "restored first (the choices restored are listed on standard error; --defaults\n"
+    "starts from the PPD's defaults instead), and job notes the queue asks for at\n"
+    "print time (accounting)\n"
     "are asked on the terminal, or taken from --note when standard input is no\n"
     "terminal.\n"
     "The print settings are kept for the next print in\n"
@@ -56,7 +60,10 @@ constexpr char kUsage[] =
     "\n"
     "Options:\n"
     "  -d QUEUE              the CUPS queue (required)\n"
-    "  -o KEY=VALUE          set the control KEY (with or without the leading '*')\n"
+    "  -o KEY=VALUE          set the control KEY (with or without the leading '*');\n"
+    "                        a choice the option does not offer, or one the PPD's\n"
+    "                        constraints forbid with the other choices, is refused\n"
+    "  --defaults            start from the PPD's defaults, not from the last print\n"
     "  --watermark DESC      select the watermark of this description string\n"
     "  --note KEYWORD=TEXT   the answer to the job note KEYWORD asked at print time\n"
     "  --keys FILE           key material for encrypted job notes and the\n"
@@ -67,9 +74,11 @@ constexpr char kUsage[] =
     "  --                    end of options\n"
     "\n"
     "Exit status: 0 the job completed, 1 the job was stopped, cancelled or aborted,\n"
-    "or did not end in time, or printing was cancelled at the job-notes prompt,\n"
-    "2 usage error, unreadable input, a job note without an answer, or the queue\n"
-    "or its PPD could not be reached or is not one of this driver.\n";
+    "waits on a stopped queue, or did not end in time, the job ticket could not be\n"
+    "written, or printing was cancelled at the job-notes prompt,\n"
+    "2 usage error, an unknown option or choice, a combination the PPD's\n"
+    "constraints forbid, unreadable input, a job note without an answer, or the\n"
+    "queue or its PPD could not be reached or is not one of this driver.\n";
 
 int UsageError(const std::string& message) { return orlixpde::PrintUsageError("print", message); }
 
@@ -81,6 +90,7 @@ struct Arguments {
   std::vector<const char*> files;
   int timeout = 300;
   bool json = false;
+  bool defaults = false;
 };
 
 int ParseArguments(int argc, char** argv, Arguments& args) {
@@ -98,6 +108,8 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
             return UsageError("option '--note' needs KEYWORD=TEXT");
           }
           args.notes[note.first] = note.second;
+        } else if (name == "--defaults") {
+          args.defaults = true;
         } else if (name == "--timeout") {
           const char* text = value();
           char* end = nullptr;
@@ -121,95 +133,7 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
   return -1;
 }
 
-// The print settings as job options: option keywords lose their '*';
-// values are their text. Keys CUPS cannot carry are left out.
-void AddJobOptions(const orlix::PrintSettings& settings, int* count, cups_option_t** options) {
-  const std::optional<orlix::PlistDictionary> all = settings.CopyAsDictionary();
-  if (!all) return;
-  for (const auto& [key, value] : *all) {
-    std::string name = key[0] == '*' ? key.substr(1) : key;
-    if (name.empty() || name.find_first_of(" \t\r\n=\"'\\") != std::string::npos) continue;
-    if (value.is_array() || value.is_dictionary() || value.is_data()) continue;
-    const std::string text = orlix::PlistValueToText(value);
-    if (text.find_first_of("\r\n") != std::string::npos) continue;
-    *count = cupsAddOption(name.c_str(), text.c_str(), *count, options);
-  }
-}
-
-struct JobEnd {
-  int state = 0;  // ipp_jstate_t, 0 when unknown
-  std::string message;
-};
-
-JobEnd QueryJob(int job_id) {
-  JobEnd end;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  char uri[256];
-  std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", job_id);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-  static const char* const kWanted[] = {"job-state", "job-state-message", "job-printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  if (response != nullptr) {
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) end.state = ippGetInteger(a, 0);
-    for (const char* name : {"job-printer-state-message", "job-state-message"}) {
-      ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_TEXT);
-      const char* text = a != nullptr ? ippGetString(a, 0, nullptr) : nullptr;
-      if (text != nullptr && *text != '\0') {
-        end.message = text;
-        break;
-      }
-    }
-    ippDelete(response);
-  }
-  return end;
-}
-
-const char* StateName(int state) {
-  switch (state) {
-    case IPP_JSTATE_PENDING: return "pending";
-    case IPP_JSTATE_HELD: return "held";
-    case IPP_JSTATE_PROCESSING: return "processing";
-    case IPP_JSTATE_STOPPED: return "stopped";
-    case IPP_JSTATE_CANCELED: return "canceled";
-    case IPP_JSTATE_ABORTED: return "aborted";
-    case IPP_JSTATE_COMPLETED: return "completed";
-    default: return "unknown";
-  }
-}
-
-// Submits the files as one job; 0 after a message on stderr.
-int SubmitJob(const Arguments& args, const orlix::PrintSettings& settings) {
-  int count = 0;
-  cups_option_t* options = nullptr;
-  AddJobOptions(settings, &count, &options);
-  const char* title = std::strrchr(args.files[0], '/') ? std::strrchr(args.files[0], '/') + 1 : args.files[0];
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, args.queue.c_str(), title, count, options);
-  cupsFreeOptions(count, options);
-  if (job <= 0) {
-    std::fprintf(stderr, "orlixpde print: the queue refused the job: %s\n", cupsLastErrorString());
-    return 0;
-  }
-  for (std::size_t i = 0; i < args.files.size(); ++i) {
-    std::FILE* in = std::fopen(args.files[i], "rb");
-    const char* name = std::strrchr(args.files[i], '/') ? std::strrchr(args.files[i], '/') + 1 : args.files[i];
-    bool ok = in != nullptr && cupsStartDocument(CUPS_HTTP_DEFAULT, args.queue.c_str(), job, name, CUPS_FORMAT_AUTO,
-                                                 i + 1 == args.files.size()) == HTTP_STATUS_CONTINUE;
-    char buffer[65536];
-    std::size_t n;
-    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-      ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, n) == HTTP_STATUS_CONTINUE;
-    }
-    if (in != nullptr) std::fclose(in);
-    ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, args.queue.c_str()) <= IPP_STATUS_OK_CONFLICTING && ok;
-    if (!ok) {
-      std::fprintf(stderr, "orlixpde print: '%s' not submitted: %s\n", args.files[i], cupsLastErrorString());
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, args.queue.c_str(), job, 0);
-      return 0;
-    }
-  }
-  return job;
-}
+int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::steady_clock::time_point deadline);
 
 int Run(int argc, char** argv) {
   Arguments args;
@@ -222,6 +146,8 @@ int Run(int argc, char** argv) {
     }
   }
 
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(args.timeout);
+  orlix::SetTicketDeliveryLimit(std::chrono::seconds(args.timeout));
   orlix::CupsHost host(args.queue);
   orlix::ScopedCurrentHost installed(host);
   if (!host.printer().Exists()) {
@@ -231,8 +157,24 @@ int Run(int argc, char** argv) {
   }
   const std::optional<std::string> ppd_path = host.printer().PPDPath();
   if (!ppd_path) {
-    std::fprintf(stderr, "orlixpde print: queue '%s' has no PPD: %s\n", args.queue.c_str(), cupsLastErrorString());
+    std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(),
+                 cupsLastErrorString());
     return 2;
+  }
+  std::string why = orlixpde::UnreadableReason(ppd_path->c_str());
+  struct stat ppd_info {};
+  if (why.empty() && ::stat(ppd_path->c_str(), &ppd_info) == 0 && ppd_info.st_size == 0) {
+    why = "the copy the print system gave (" + *ppd_path + ") is empty";
+  }
+  if (!why.empty()) {
+    std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(), why.c_str());
+    return 2;
+  }
+  // Without the stored settings the panel starts from the PPD's defaults;
+  // this print's settings are kept for the next one as usual.
+  if (args.defaults) {
+    if (const std::optional<orlix::PlistDictionary> stored = host.settings().CopyAsDictionary())
+      for (const auto& entry : *stored) host.settings().RemoveValue(entry.first);
   }
   // The panel, as the print dialog would create it for the queue.
   orlixpde::TerminalPanelView view(args.notes, ::isatty(STDIN_FILENO) != 0);
@@ -246,7 +188,9 @@ int Run(int argc, char** argv) {
   }
   OrlixFeaturesPDE& panel = *panels[0];
   KAVPPD& ppd = *panel.getPPDPtr();
+  orlixpde::ReportRestoredChoices("print", ppd, *ppd_path, args.options);
   if (!orlixpde::ApplySettings("print", ppd, args.options)) return 2;
+  if (!orlixpde::CheckConstraints("print", ppd, args.options)) return 2;
   PDEData& data = *panel.GetPDEDataPtr();
   if (args.watermark != nullptr) {
     data.watermarks().Add(args.watermark);
@@ -255,6 +199,7 @@ int Run(int argc, char** argv) {
   panel.saveValuesAndReturnError();
   if (!panel.shouldPrint()) {
     panel.printWindowWillClose(false);
+    if (!panel.printError().empty()) return 1;  // the alert said why, on stderr
     if (!view.error().empty()) {
       std::fprintf(stderr, "orlixpde print: %s\n", view.error().c_str());
       return 2;
@@ -265,27 +210,55 @@ int Run(int argc, char** argv) {
   panel.printWindowWillClose(true);
   panels.clear();
   host.settings().Save();
+  return SubmitAndWait(args, host, deadline);
+}
 
-  const int job = SubmitJob(args, host.settings());
-  if (job == 0) return 1;
+// Submits the documents naming the ticket the print path wrote and waits for
+// the job's end; 0 only when it completed.
+int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::steady_clock::time_point deadline) {
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(args.timeout);
-  JobEnd end = QueryJob(job);
-  while (end.state < IPP_JSTATE_STOPPED && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    end = QueryJob(job);
+  // The documents of one job share its ticket; the filter counts them.
+  const std::string ticket_id = orlix::DeliveredTicketId(&host.settings());
+  if (!ticket_id.empty() && args.files.size() > 1) {
+    host.settings().SetValue(CreatePostscriptDataFileKey(), ticket_id + "/" + std::to_string(args.files.size()));
   }
-  const bool completed = end.state == IPP_JSTATE_COMPLETED;
+  const orlix::SubmittedJob submitted =
+      orlix::SubmitPrintJob(args.queue, std::vector<std::string>(args.files.begin(), args.files.end()), host.settings());
+  if (!submitted.ok()) {
+    std::fprintf(stderr, "orlixpde print: %s\n", submitted.error.c_str());
+    // The ticket written for this print would never be used.
+    if (!ticket_id.empty()) orlix::DiscardDeliveredTicket(&host.printer(), ticket_id);
+    return 1;
+  }
+  const int job = submitted.job_id;
+
+  const orlix::JobWait wait = orlix::WaitForJobEnd(job, deadline);
+  orlix::JobEnd end = wait.end;
+  const bool completed = end.Completed();
+  std::string outcome;
+  if (wait.outcome == orlix::JobWaitOutcome::kQueueStopped) {
+    outcome = "not printed: " + wait.queue_stopped + " (the job waits in the queue)";
+  } else if (end.state == IPP_JSTATE_STOPPED) {
+    // A job stopped by its filter (a ticket that was missing or damaged)
+    // would only wait for an administrator; it is ended here.
+    orlix::CancelPrintJob(args.queue, job);
+    outcome = "stopped and cancelled";
+  } else if (!end.Ended()) {
+    outcome = "did not end in " + std::to_string(args.timeout) + " s (state " + orlix::JobStateName(end.state) + ")";
+  } else {
+    outcome = orlix::JobStateName(end.state);
+  }
   if (args.json) {
     std::printf("{\"queue\": %s, \"job_id\": %d, \"state\": %d, \"state_name\": %s, \"message\": %s}\n",
                 orlixpde::JsonString(args.queue).c_str(), job, end.state,
-                orlixpde::JsonString(StateName(end.state)).c_str(), orlixpde::JsonString(end.message).c_str());
+                orlixpde::JsonString(orlix::JobStateName(end.state)).c_str(), orlixpde::JsonString(end.message).c_str());
   } else if (completed) {
     std::printf("%s-%d completed\n", args.queue.c_str(), job);
   } else {
-    std::printf("%s-%d %s%s%s\n", args.queue.c_str(), job,
-                end.state >= IPP_JSTATE_STOPPED ? StateName(end.state) : "did not end in time",
-                end.message.empty() ? "" : ": ", end.message.c_str());
+    std::printf("%s-%d %s%s%s\n", args.queue.c_str(), job, outcome.c_str(), end.message.empty() ? "" : ": ",
+                end.message.c_str());
+    std::fprintf(stderr, "orlixpde print: job %s-%d was not printed: %s%s%s\n", args.queue.c_str(), job,
+                 outcome.c_str(), end.message.empty() ? "" : ": ", end.message.c_str());
   }
   return completed ? 0 : 1;
 }

@@ -31,9 +31,33 @@ bool TakeSettingOption(int argc, char** argv, int* i,
                        std::vector<std::pair<std::string, std::string>>* settings, std::string* error);
 
 // Sets each control from its text; false after a message on stderr naming
-// the first key that names no control.
+// the first key that names no control or the first choice a control does
+// not offer (with the choices it offers).
 bool ApplySettings(const char* command, KAVPPD& ppd,
                    const std::vector<std::pair<std::string, std::string>>& settings);
+
+// Why `value` is no choice of the control ("option 'X' has no choice 'Y';
+// its choices are ..."), or empty when it is one. Only popups and Booleans
+// have a fixed list of choices.
+std::string ChoiceProblem(PPDXControl* control, const std::string& value);
+
+// Whether the PPD's constraints allow each of the settings (popups and
+// Booleans) as the model is set now; false after a message on stderr naming
+// the first forbidden choice and the current choice it collides with.
+bool CheckConstraints(const char* command, KAVPPD& ppd,
+                      const std::vector<std::pair<std::string, std::string>>& settings);
+
+// "KEY=VALUE" (keyword without '*') of every control whose value in `ppd`
+// differs from its value in `defaults`, a model of the same PPD as parsed;
+// secret values are masked.
+std::vector<std::string> ChangedChoices(KAVPPD& ppd, KAVPPD& defaults);
+
+// Lists on stderr the choices of `ppd` that differ from the PPD's defaults
+// (the model parsed afresh from `ppd_path`), leaving out the keys of
+// `settings`: what a panel restored from the last print and would send
+// unseen.
+void ReportRestoredChoices(const char* command, KAVPPD& ppd, const std::string& ppd_path,
+                           const std::vector<std::pair<std::string, std::string>>& settings);
 
 // `text` as a JSON string; bytes that are not UTF-8 are read as Latin-1.
 std::string JsonString(const char* text);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -151,6 +152,7 @@ int CupsPrinter::SendCommand(std::string_view text, std::string_view job_title) 
     return kHostFailed;
   }
   last_job_id_ = job;
+  NoteCommandJob(title, job);
   // A job needs at least one byte; a lone NUL stands for the empty text.
   static constexpr char kEmpty[] = {'\0'};
   const std::string_view data = text.empty() ? std::string_view(kEmpty, 1) : text;
@@ -166,6 +168,45 @@ int CupsPrinter::SendCommand(std::string_view text, std::string_view job_title) 
     return kHostFailed;
   }
   return kHostOk;
+}
+
+std::string CupsPrinter::WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) {
+  const std::string title(job_title);
+  const int job = NotedCommandJob(title);
+  if (job <= 0) return "the command job '" + title + "' was not queued";
+  const auto start = std::chrono::steady_clock::now();
+  auto next_queue_check = start;
+  PollBackoff backoff;
+  std::string why;
+  for (;;) {
+    const JobStatus status = QueryJobStatus(job);
+    if (status.state == IPP_JSTATE_COMPLETED) return {};
+    if (status.state >= IPP_JSTATE_STOPPED) {
+      const char* name = status.state == IPP_JSTATE_STOPPED    ? "stopped"
+                         : status.state == IPP_JSTATE_CANCELED ? "was cancelled"
+                                                               : "was aborted";
+      why = "command job " + name_ + "-" + std::to_string(job) + " " + name +
+            (status.message.empty() ? std::string() : ": " + status.message);
+      break;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (status.state != IPP_JSTATE_PROCESSING && now >= next_queue_check) {
+      next_queue_check = now + std::chrono::seconds(1);
+      why = StoppedQueueReason(status.queue.empty() ? name_ : status.queue);
+      if (!why.empty()) break;
+    }
+    if (now - start >= limit) {
+      why = "command job " + name_ + "-" + std::to_string(job) + " did not end in " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s" +
+            (status.state == 0 ? std::string(": ") + cupsLastErrorString() : std::string());
+      break;
+    }
+    std::this_thread::sleep_for(backoff.Next());
+  }
+  // Given up: the job must not run later on its own.
+  cupsCancelJob2(CUPS_HTTP_DEFAULT, name_.c_str(), job, 0);
+  LogLine(LogLevel::kWarning, why);
+  return why;
 }
 
 // ---- PersistentPrintSettings ----

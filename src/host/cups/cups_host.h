@@ -4,6 +4,7 @@
 // print settings persist per user and queue.
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -42,6 +43,10 @@ class CupsPrinter : public Printer {
   // application/vnd.cups-command holding the text (a single NUL byte for an
   // empty text); cancelled when a step fails.
   int SendCommand(std::string_view text, std::string_view job_title) override;
+  // Asks about that one job (this user's), backing off from 20 ms to 500 ms;
+  // a job waiting on a stopped queue fails within about a second, naming the
+  // queue's reason.
+  std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) override;
 
   // The id of the last job SendCommand created (0 for none).
   int LastJobId() const { return last_job_id_; }

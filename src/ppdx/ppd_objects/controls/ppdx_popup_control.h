@@ -105,13 +105,16 @@ class PPDXPopupControl : public PPDXControl {
   std::optional<std::string> CopyCurrentControlValueStringUTF8() { return CopyCurrentControlValueString(); }
   void SetCurrentControlWithCFString(const std::string& text) override;
 
+  // One of the colour options whose choices the server sends: any name is
+  // taken (and added as a choice).
+  bool IsServerColourOption() const;
+
   // Replaces the choices after the server sent a new list; keeps the user's
   // choice when the new list still has it. False when nothing was selected.
   bool Rebuild(const std::string& displayName, PopupItemList items, const char* defaultKeyword);
 
  private:
   _PopupItem* FindItem(const char* option) const;
-  bool IsServerColourOption() const;
   // Makes `item` (one of items_) the current choice. Selecting by position,
   // not by keyword, keeps a saved choice among repeated keywords.
   void SelectItem(_PopupItem* item);
