@@ -464,7 +464,9 @@ TEST_F(TicketLookupTest, ADocumentCountSharesTheTicketAcrossOneJobsDocuments) {
   const std::string reference = std::string(kId) + "/3";
   for (int document = 1; document <= 3; ++document) {
     // Another job of the same user cannot take over the claimed ticket.
-    if (document == 2) EXPECT_FALSE(LoadJobTicket(reference, "alice", "13", folders_).fragments);
+    if (document == 2) {
+      EXPECT_FALSE(LoadJobTicket(reference, "alice", "13", folders_).fragments);
+    }
     const JobTicketLookup lookup = LoadJobTicket(reference, "alice", "12", folders_);
     EXPECT_TRUE(lookup.fragments) << document << ": " << lookup.error;
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/source_bundle.h"
 #include "panel/pde_bundle.h"
 #include "panel/string_tables.h"
 #include "serverdata/jp_conversation.h"

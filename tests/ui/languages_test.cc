@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -252,13 +253,19 @@ class LanguagesTest : public QObject {
       return std::make_unique<ui::QueueHost>(q, folder);
     };
     services.submit = [](const std::string&, const std::string&, const std::string&, const ui::JobOptions&) {
-      return 7;
+      return SubmittedJob{7, ""};
     };
+    services.wait = [](int, std::chrono::steady_clock::time_point, const std::atomic<bool>*) {
+      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}, ""};
+    };
+    services.queueState = [](const std::string&) { return ui::QueueState{}; };
     ui::PrintAppWindow window(QString::fromStdString(document), services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.panel());
+    QSignalSpy finished(&window, &ui::PrintAppWindow::printFinished);
     QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.size(), 1);
     QVERIFY(window.statusLabel()->text().contains("7"));
     QStringList cut = CutTexts(&window);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));

@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 
 #include "crypto/key_config.h"
+#include "support/source_bundle.h"
 #include "host/cups/cups_print_job.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
