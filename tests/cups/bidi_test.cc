@@ -147,7 +147,7 @@ TEST_F(BidiTest, AddressListSavedThroughACommandJobIsReadBack) {
 }
 
 // Two local accounts on one queue, through the real print system.
-class TwoUsersTest : public BidiTest {
+class QueueDataTwoUsersTest : public BidiTest {
  protected:
   void SetUp() override {
     BidiTest::SetUp();
@@ -177,7 +177,7 @@ class TwoUsersTest : public BidiTest {
 
 // Both read the list, then both store at the same moment, each a change of
 // their own: the queue keeps both.
-TEST_F(TwoUsersTest, StoringTheAddressListAtOnceKeepsBothChanges) {
+TEST_F(QueueDataTwoUsersTest, StoringTheAddressListAtOnceKeepsBothChanges) {
   const std::string server = ServerAddress();
   ASSERT_EQ(testsupport::RunAs(root_, [&] {
               CupsHost host(kQueue);
@@ -226,7 +226,7 @@ TEST_F(TwoUsersTest, StoringTheAddressListAtOnceKeepsBothChanges) {
 
 // An ordinary user may fetch from the queue's own server but neither delete
 // the queue's server data nor replace it with another server's answer.
-TEST_F(TwoUsersTest, AUserMayNotDeleteOrRedirectTheQueuesServerData) {
+TEST_F(QueueDataTwoUsersTest, AUserMayNotDeleteOrRedirectTheQueuesServerData) {
   std::string out;
   ASSERT_EQ(RunProgram({kOrlixpde, "bidi", "fetch", "-d", kQueue, "--address", ServerAddress()}, &out), 0) << out;
   const std::string good = ReadText(BidiDataFilePath(folders_.bidi, kQueue));
