@@ -89,9 +89,67 @@ TEST(TandemPrinterList, OldVersionsHaveNoBlocks) {
   EXPECT_FALSE(list.GetDataBlob("P", 1, &lines));
 }
 
-// The queue's command processor as far as this list needs it: it answers
-// "Command_KAVPrefs" jobs by storing the text as the "DriverPreference"
-// section of the queue's PPD.
+// A queue whose name equals another record's address, version, block header
+// or block line is a new record: names are compared at record starts only.
+TEST(TandemPrinterList, NamesMatchOnlyAtRecordStarts) {
+  const PlistArray original = Strings({"Orlix", "2", true, "2", "0:1", "*VXDuplex", kTandemRecordEnd});
+  for (const char* name : {"2", "0:1", "*VXDuplex", kTandemRecordEnd}) {
+    KAVTandemPrinterPList list(original);
+    bool found = true;
+    list.Exists(name, &found);
+    EXPECT_FALSE(found) << name;
+    EXPECT_EQ(list.Find(name), "") << name;
+    list.Add(name, "10.0.0.9", false);
+    list.AddDataBlob(name, 1, 0, {"*VXStaple"});
+    PlistArray expected = original;
+    for (const PlistValue& v : Strings({name, "10.0.0.9", false, "2", "0:1", "*VXStaple", kTandemRecordEnd}))
+      expected.push_back(v);
+    EXPECT_EQ(list.Elements(), expected) << name;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(list.GetDataBlob("Orlix", 0, &lines)) << name;
+    EXPECT_EQ(lines, std::vector<std::string>{"*VXDuplex"}) << name;
+  }
+}
+
+// A damaged record (a version-"1" count that is too large or no number, a
+// block that claims more lines than its record holds before the next one
+// starts) never takes the records after it along.
+TEST(TandemPrinterList, ADamagedRecordKeepsTheRecordsAfterIt) {
+  const PlistArray q = Strings({"Q", "q", true, "2", "0:1", "*VXStaple", kTandemRecordEnd});
+  struct Case {
+    const char* what;
+    PlistArray damaged;
+  };
+  const Case cases[] = {
+      {"count too large", Strings({"P", "a", false, "1", "999", "x", "tail"})},
+      {"count no number", Strings({"P", "a", false, "1", "many", "x", "tail"})},
+      {"block longer than its record, no end marker", Strings({"P", "a", true, "2", "1:5", "w"})},
+  };
+  for (const Case& c : cases) {
+    PlistArray elements = c.damaged;
+    elements.insert(elements.end(), q.begin(), q.end());
+    KAVTandemPrinterPList list(elements);
+    std::vector<std::string> lines;
+    if (list.GetDataBlob("P", 1, &lines)) {
+      EXPECT_EQ(lines, std::vector<std::string>{"w"}) << c.what;
+    }
+    list.Add("P", "b", true);
+    list.AddDataBlob("P", 1, 1, {"new"});
+    ASSERT_GE(list.Elements().size(), q.size()) << c.what;
+    EXPECT_EQ(PlistArray(list.Elements().end() - static_cast<std::ptrdiff_t>(q.size()), list.Elements().end()), q)
+        << c.what;
+    EXPECT_EQ(list.Find("Q"), "q") << c.what;
+    EXPECT_EQ(list.Find("P"), "b") << c.what;
+    lines.clear();
+    ASSERT_TRUE(list.GetDataBlob("P", 1, &lines)) << c.what;
+    EXPECT_EQ(lines, std::vector<std::string>{"new"}) << c.what;
+  }
+}
+
+// The queue as far as this list needs it: the driver's command processor
+// answers the "Command_KAVPrefs" job, and, as the print system does, its
+// "PPD:" messages become the "DriverPreference" section of the queue's PPD
+// and an "ERROR:" line marks the completed job as refused.
 class QueueStore {
  public:
   static QueueStore* current;
