@@ -9,6 +9,7 @@
 
 #include "connectivity/kav_tandem_printer_plist.h"
 #include "connectivity/printer_list_file.h"
+#include "filters/command_processor.h"
 #include "host/memory_host.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/diagnostics.h"
@@ -157,16 +158,20 @@ class QueueStore {
   orlix::MemoryHost* host = nullptr;
   int waits = 0;
 
-  static bool Answer(const char* title) {
+  static orlix::CommandJobEnd Answer(const char* title) {
     QueueStore& q = *current;
     ++q.waits;
     const orlix::SentCommand& job = q.host->SentCommands().back();
     EXPECT_EQ(job.job_title, title);
-    orlix::ScopedDiagnosticCapture messages;
-    std::wstring wide = orlix::Utf8ToWideLossy(job.text);
-    CPPDMsgHdlr("", "DriverPreference").Commit(wide);
-    std::ofstream(q.ppdPath) << orlix_test::MinimalPpd(orlix_test::PpdLinesFromMessages(messages.text()));
-    return true;
+    orlix::CommandRequest request;
+    request.title = job.job_title;
+    request.text = job.text;
+    request.queue = "Orlix";
+    const orlix::CommandOutcome outcome = orlix::ProcessCommand(request);
+    const std::string lines = orlix_test::PpdLinesFromMessages(outcome.messages);
+    if (!lines.empty()) std::ofstream(q.ppdPath) << orlix_test::MinimalPpd(lines);
+    return outcome.messages.find("ERROR:") != std::string::npos ? orlix::CommandJobEnd::kRefused
+                                                                 : orlix::CommandJobEnd::kCompleted;
   }
 };
 QueueStore* QueueStore::current = nullptr;
@@ -217,6 +222,31 @@ TEST_F(StoredListTest, SavedThroughACommandJobAndReadBackFromThePPD) {
   std::vector<std::string> lines;
   ASSERT_TRUE(again.GetDataBlob("Orlix", 3, &lines));
   EXPECT_EQ(lines, std::vector<std::string>{"Grüße"});
+}
+
+// A list the queue's command processor refuses (above its limit for a
+// section) is reported as not saved, and the stored list stays as it was.
+TEST_F(StoredListTest, AListTheQueueRefusesIsNotSaved) {
+  {
+    KAVTandemPrinterPList list;
+    list.Add("Orlix", "srv.example.com", true);
+    ASSERT_TRUE(list.Save());
+  }
+  KAVTandemPrinterPList list;
+  list.AddDataBlob("Orlix", 300, 1, std::vector<std::string>(300, std::string(1000, 'w')));
+  EXPECT_FALSE(list.Save());
+  EXPECT_EQ(queue_.waits, 2);
+  KAVTandemPrinterPList again;
+  EXPECT_EQ(again.Find("Orlix"), "srv.example.com");
+  std::vector<std::string> lines;
+  EXPECT_FALSE(again.GetDataBlob("Orlix", 1, &lines));
+
+  // A job that was cancelled stored nothing either; one still pending when
+  // the wait ends is answered later.
+  orlix::SetCommandJobWait([](const char*) { return orlix::CommandJobEnd::kFailed; });
+  EXPECT_FALSE(again.Save());
+  orlix::SetCommandJobWait([](const char*) { return orlix::CommandJobEnd::kNoEnd; });
+  EXPECT_TRUE(again.Save());
 }
 
 TEST_F(StoredListTest, AnUnreadListWithACacheMarkerIsNotSaved) {
