@@ -1,11 +1,14 @@
 #include "panel/plist_parser.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "panel/ppd_copy.h"
+#include "util/log.h"
 #include "util/safe_files.h"
 
 namespace orlix {
@@ -32,6 +35,10 @@ bool PlistParser::isValidAutomationFile(const std::string& path) {
   if (!key || !key->AsString() || *key->AsString() != orlix::kAutomationMarker) return false;
   path_ = path;
   dictionary_ = *value->AsDictionary();
+  // The rewritten file keeps the permissions it was given (say 0664 for the
+  // group that prepares the rotation).
+  struct stat info {};
+  mode_ = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0644;
   return true;
 }
 
@@ -52,7 +59,8 @@ std::optional<orlix::PlistDictionary> PlistParser::currentPreset() {
   if (const orlix::PlistValue* v = dictionary_.Find("LastUsedPreset"); v && v->AsString()) last = *v->AsString();
   std::string name = NextPresetName(last);
   dictionary_.Set("LastUsedPreset", orlix::PlistValue(name));
-  orlix::WriteFileAtomically(path_, orlix::ToPlistXml(orlix::PlistValue(dictionary_)), 0644);
+  if (!orlix::WriteFileAtomically(path_, orlix::ToPlistXml(orlix::PlistValue(dictionary_)), mode_))
+    orlix::LogLine(orlix::LogLevel::kWarning, "the automation presets file could not be rewritten: " + path_);
   const orlix::PlistValue* preset = dictionary_.Find(name);
   if (!preset || !preset->AsDictionary()) return std::nullopt;
   return *preset->AsDictionary();

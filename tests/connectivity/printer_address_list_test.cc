@@ -249,6 +249,24 @@ TEST_F(StoredListTest, AListTheQueueRefusesIsNotSaved) {
   EXPECT_TRUE(again.Save());
 }
 
+// Elements of any type another program left in the list, dates included,
+// survive a save of the list.
+TEST_F(StoredListTest, ForeignElementsOfEveryTypeSurviveASave) {
+  const PlistArray foreign = Strings({PlistValue(orlix::PlistDate{756216000, 0}), PlistValue(7), PlistValue(0.5),
+                                      PlistValue(orlix::PlistData{0x01}), PlistValue(PlistArray{PlistValue("a")})});
+  {
+    KAVTandemPrinterPList list(foreign);
+    list.Add("Orlix", "Papier glacé 紙", true);
+    ASSERT_TRUE(list.Save());
+  }
+  KAVTandemPrinterPList again;
+  ASSERT_TRUE(again.ReadSucceeded());
+  ASSERT_GE(again.Elements().size(), foreign.size());
+  EXPECT_EQ(PlistArray(again.Elements().begin(), again.Elements().begin() + static_cast<std::ptrdiff_t>(foreign.size())),
+            foreign);
+  EXPECT_EQ(again.Find("Orlix"), "Papier glacé 紙");
+}
+
 TEST_F(StoredListTest, AnUnreadListWithACacheMarkerIsNotSaved) {
   std::filesystem::create_directories(dir_.path() + "/cache");
   dir_.Write("cache/KAV.TandemPrinterV2.plist", "");
