@@ -16,6 +16,7 @@
 #include "panel/pde_data.h"
 #include "panel/pde_data_store.h"
 #include "serverdata/pde_data_store.h"
+#include "serverdata/wide_text.h"
 #include "panel/print_path.h"
 #include "panel/string_tables.h"
 #include "panel/ui_panel.h"
@@ -368,7 +369,8 @@ bool OrlixFeaturesPDE::saveValuesAndReturnError() {
   data_->setPrintSettings(print_settings_);
   for (const auto& slot : data_->paperCatalog()) {
     if (slot.key == L"VXPCName") {
-      orlix::PlistValue value(std::string(slot.value.begin(), slot.value.end()));
+      // Print settings hold UTF-8: a catalog name such as "Papier glacé 紙".
+      orlix::PlistValue value(orlix::WideToUtf8(slot.value));
       PMPrintSettingsSetValue(print_settings_, "*VXPCName", &value);
       break;
     }

@@ -197,6 +197,57 @@ TEST_F(PanelTest, SpecialColourSettingsTravelInJobNotesWithTwoWay) {
   EXPECT_EQ(controls->FindJobNote("*PresetName", true)->CopyNotes(), "");
 }
 
+// Text outside ASCII in every slot the panel stores (the paper-catalog
+// slots, the four lists, the watermarks), from the full properties through
+// a save and the host's settings file into the next dialog.
+TEST_F(PanelTest, NonAsciiTextSurvivesEveryStoredSlot) {
+  ASSERT_NE(Open(), nullptr);
+  const Pairs returned = {{L"VXPCMID", L"紙-17"},
+                          {L"VXPCName", L"Papier glacé 紙"},
+                          {L"VXCoverSizePCMID", L"Couverture é"},
+                          {L"VXCoverSizePCName", L"表紙 Ä"},
+                          {L"RangeProp1", L"Seite 1–3 ü"},
+                          {L"PadCover0", L"Bloc Noël"},
+                          {L"CoverPage_Front", L"封面"},
+                          {L"SlipSheet_Tray", L"Fach 2 ß"}};
+  const std::string watermark = "0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,Entwurf Ä 草稿";
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& fields, SdmListPtr* list) {
+    fields.result = "0";
+    fields.watermarks = {{"0", watermark}};
+    *list = MakeList(returned);
+  });
+  panel_->GetUI_PanelPtr()->LaunchJobProperties(1);
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  EXPECT_EQ(*host_.settings().GetValue("*VXPCName"), PlistValue("Papier glacé 紙"));
+  // The settings go through their file form, as the CUPS host keeps them.
+  const std::string xml = host_.settings().ToXml();
+  MemoryPrintSettings reread;
+  ASSERT_TRUE(reread.LoadXml(xml));
+  EXPECT_EQ(*reread.GetValue("*VXPCName"), PlistValue("Papier glacé 紙"));
+  ASSERT_TRUE(host_.settings().LoadXml(xml));
+  panel_.reset();
+
+  ASSERT_NE(Open(), nullptr);
+  PDEData& data = *panel_->GetPDEDataPtr();
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(data.paperCatalog()[i].value, returned[i].second) << i;
+  struct List {
+    WideKeyValueList* list;
+    const Pairs::value_type& entry;
+  };
+  for (const List& l : {List{&data.mixedMediaList(), returned[4]}, List{&data.padCoverList(), returned[5]},
+                        List{&data.coverPageList(), returned[6]}, List{&data.slipSheetList(), returned[7]}}) {
+    ASSERT_EQ(l.list->count(), 1u) << WideToUtf8(l.entry.first);
+    EXPECT_EQ(l.list->At(0).key, l.entry.first);
+    EXPECT_EQ(l.list->At(0).value, l.entry.second);
+  }
+  panel_->GetUI_PanelPtr()->GetWatermarks(panel_->GetUI_PanelPtr()->fields());
+  ASSERT_EQ(data.watermarks().count(), 1u);
+  EXPECT_EQ(std::string(data.watermarks().At(0)->description()), watermark);
+  // What goes to the next window carries the same texts.
+  Pairs sent = ToPairs(*panel_->GetUI_PanelPtr()->GetDefaultSettings());
+  EXPECT_EQ(Find(sent, L"VXPCName"), L"Papier glacé 紙");
+}
+
 // The panel owns one shared settings block, published for the conversation
 // while the panel lives, and the conversation's answer travels through it.
 TEST_F(PanelTest, SharedBlockBelongsToThePanel) {
