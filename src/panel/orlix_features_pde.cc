@@ -109,6 +109,11 @@ bool OrlixFeaturesPDE::Create() {
   // 3. The popup job-notes globals; the record store of the queue unless
   // another was installed.
   state.popup = orlix::PopupJobNotesGlobals();
+  // The Japanese mark is the queue's: set again below for a Japanese model,
+  // never inherited from an earlier panel (its Shift-JIS would garble every
+  // later queue's job notes).
+  orlix::PopupJobNotes().japanese = false;
+  orlix::SetPopupJobNotesJapanese(false);
   orlix::UseQueuePDEDataStoreByDefault();
   // 4. Device URI, session.
   PMPrinterCopyDeviceURI(printer_, &printer_uri_);
@@ -172,8 +177,7 @@ bool OrlixFeaturesPDE::Create() {
   if (PopupNotesNoneFound()) return true;
   state.popup.defaultsButton = false;
   // 15.
-  if (model_->LanguageVersion() && std::strcmp(model_->LanguageVersion(), "Japanese") == 0)
-  {
+  if (model_->LanguageVersion() && std::strcmp(model_->LanguageVersion(), "Japanese") == 0) {
     orlix::PopupJobNotes().japanese = true;
     orlix::SetPopupJobNotesJapanese(true);
   }
