@@ -266,7 +266,7 @@ bool OrlixFeaturesPDE::restoreValuesAndReturnError() {
     }
   }
   if (data_->isBIDIEnabled()) ui_panel_->makeJobNotesForSpecialControls();
-  if (!UI_Panel::Tree().shortcuts.empty()) {
+  if (!ui_panel_->Tree().shortcuts.empty()) {
     ui_panel_->DrawUserPane();
     data_->setPrintSettings(print_settings_);
     data_->RestoreNonPSSettings();

@@ -109,11 +109,6 @@ std::string CurrentServerLanguageCode() { return LanguageProvider() ? LanguagePr
 
 }  // namespace orlix
 
-orlix::PPDTree& UI_Panel::Tree() {
-  static orlix::PPDTree tree;
-  return tree;
-}
-
 UI_Panel* UI_Panel::Current() { return gCurrentPanel; }
 
 UI_Panel::UI_Panel(PDEData* data, orlix::PanelView* view)

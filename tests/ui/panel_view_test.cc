@@ -101,9 +101,9 @@ class PanelViewTest : public QObject {
   }
 
   void customizeRemovesAShortcut() {
-    std::size_t before = UI_Panel::Tree().shortcuts.size();
+    std::size_t before = f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.size();
     QVERIFY(before >= 2);
-    std::string first = UI_Panel::Tree().shortcuts.front().keyword;
+    std::string first = f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.front().keyword;
     OnModal(view(), PanelWindow::kCustomizationDialog, [this] {
       ui::CustomizeDialog* dialog = view()->customizeDialog();
       QTableWidget* table = dialog->table();
@@ -116,21 +116,21 @@ class PanelViewTest : public QObject {
     });
     QTest::mouseClick(view()->customizeButton(), Qt::LeftButton);
     // The first shortcut is gone (and so is any that names no pane control).
-    QVERIFY(UI_Panel::Tree().shortcuts.size() < before);
-    for (const auto& s : UI_Panel::Tree().shortcuts) QVERIFY(s.keyword != first);
+    QVERIFY(f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.size() < before);
+    for (const auto& s : f_->panel_->GetUI_PanelPtr()->Tree().shortcuts) QVERIFY(s.keyword != first);
     QVERIFY(!Shortcut(first.c_str()));
     QVERIFY(!view()->customizeDialog()->isVisible());
   }
 
   void customizeCancelKeepsTheList() {
-    auto before = UI_Panel::Tree().shortcuts.size();
+    auto before = f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.size();
     OnModal(view(), PanelWindow::kCustomizationDialog, [this] {
       ui::CustomizeDialog* dialog = view()->customizeDialog();
       QTest::mouseClick(dialog->defaultsButton(), Qt::LeftButton);
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QTest::mouseClick(view()->customizeButton(), Qt::LeftButton);
-    QCOMPARE(UI_Panel::Tree().shortcuts.size(), before);
+    QCOMPARE(f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.size(), before);
   }
 
   void addressDialogRefusesABadAddress() {
