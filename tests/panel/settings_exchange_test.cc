@@ -3,9 +3,12 @@
 // stand-in conversation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "panel/bonjour_module_controller.h"
 #include "panel/jp_session.h"
 #include "panel/pde_data.h"
+#include "panel/string_tables.h"
 #include "panel/ui_panel.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
@@ -246,6 +249,32 @@ TEST_F(PanelTest, NonAsciiTextSurvivesEveryStoredSlot) {
   // What goes to the next window carries the same texts.
   Pairs sent = ToPairs(*panel_->GetUI_PanelPtr()->GetDefaultSettings());
   EXPECT_EQ(Find(sent, L"VXPCName"), L"Papier glacé 紙");
+}
+
+// The job-properties window's title is looked up in the bundle's
+// "BidiStrings" table.
+TEST_F(PanelTest, JobPropertiesWindowTitleComesFromTheBidiStrings) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(CurrentJPPanelLink(), nullptr);
+  EXPECT_EQ(CurrentJPPanelLink()->windowTitle, "Printing Preferences");
+  EXPECT_EQ(Localized("BidiStrings", "Printing Preferences", "missing").text, "Printing Preferences");
+  panel_.reset();
+
+  const std::string bundle = dir_ + "/Translated.plugin";
+  std::filesystem::copy(SourceBundlePath(), bundle, std::filesystem::copy_options::recursive);
+  const std::string table = bundle + "/Contents/Resources/en.lproj/BidiStrings.strings";
+  std::string text = ReadText(table);
+  const std::string line = "\"Printing Preferences\" = \"Printing Preferences\";";
+  ASSERT_NE(text.find(line), std::string::npos);
+  text.replace(text.find(line), line.size(), "\"Printing Preferences\" = \"Druckeinstellungen für Orlix\";");
+  WriteText(table, text);
+  SetPDEBundlePath(bundle);
+  ClearStringTableCache();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(CurrentJPPanelLink()->windowTitle, "Druckeinstellungen für Orlix");
+  panel_.reset();
+  SetPDEBundlePath(SourceBundlePath());
+  ClearStringTableCache();
 }
 
 // The panel owns one shared settings block, published for the conversation
