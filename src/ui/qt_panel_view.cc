@@ -5,7 +5,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "jobticket/model_lookup.h"
 #include "panel/bonjour_module_controller.h"
 #include "panel/orlix_features_pde.h"
+#include "panel/string_tables.h"
 #include "panel/ui_panel.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
@@ -432,6 +435,25 @@ void QtPanelView::SetCustomizationData(const CustomizationDialogData& data) {
   for (const ShortcutChoice& c : data.chosen) tree.shortcuts.push_back({c.display_name, c.keyword});
   customize_dialog_->Load(tree);
 }
+
+bool QtPanelView::KeepWaiting(const LocalizedText& what) {
+  if (!wait_) {
+    wait_ = std::make_unique<QProgressDialog>(Q(what), QString(), 0, 0, this);
+    wait_->setObjectName("orlixWait");
+    wait_->setCancelButtonText(Q(Localized("BidiStrings", "CANCEL", "Cancel")));
+    wait_->setWindowModality(Qt::ApplicationModal);
+    wait_->setMinimumDuration(500);
+    wait_->setAutoClose(false);
+    wait_->setAutoReset(false);
+    emit waitShown(wait_.get());
+  }
+  wait_->setLabelText(Q(what));
+  wait_->setValue(0);  // keeps the busy indicator moving and shows the dialog once the wait lasts
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return !wait_->wasCanceled();
+}
+
+void QtPanelView::EndWaiting() { wait_.reset(); }
 
 void QtPanelView::SetPopupJobNotes(PanelWindow window, const PopupJobNotesLayout& layout) {
   int n = static_cast<int>(layout.rows.size());

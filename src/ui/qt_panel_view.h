@@ -20,6 +20,7 @@ class QEventLoop;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 
 namespace orlix::ui {
@@ -71,6 +72,9 @@ class QtPanelView : public QWidget, public PanelView {
   void SetQuickAccessEnabled(bool enabled) override;
   void SetCustomizationData(const CustomizationDialogData& data) override;
   void SetPopupJobNotes(PanelWindow window, const PopupJobNotesLayout& layout) override;
+  // A progress dialog with Cancel, shown once a wait lasts half a second.
+  bool KeepWaiting(const LocalizedText& what) override;
+  void EndWaiting() override;
 
   // The widgets, for hosts and tests.
   ui::QuickAccessPane* pane() const { return pane_; }
@@ -92,6 +96,8 @@ class QtPanelView : public QWidget, public PanelView {
   void modalRunStarted(orlix::PanelWindow window);
   // An alert is about to run (tests answer it from here).
   void alertShown(QWidget* alert);
+  // A wait's progress dialog was made (tests cancel it from here).
+  void waitShown(QProgressDialog* dialog);
 
  private:
   QWidget* Item(PanelItem item) const;
@@ -116,6 +122,7 @@ class QtPanelView : public QWidget, public PanelView {
   CustomizationDialogData customization_;
   std::map<PanelWindow, std::unique_ptr<ui::PopupJobNotesWindow>> popup_windows_;
   std::map<PanelWindow, QEventLoop*> loops_;  // running modal runs
+  std::unique_ptr<QProgressDialog> wait_;      // the running wait's dialog
 };
 
 }  // namespace orlix::ui
