@@ -44,9 +44,9 @@ bool PlistParser::isValidAutomationFile(const std::string& path) {
 
 std::string PlistParser::NextPresetName(const std::string& last) {
   if (last.empty()) return "Preset 01";
+  // Every "Preset " goes: "Preset Preset 05" counts on from 05.
   std::string rest = last;
-  std::size_t at = rest.find("Preset ");
-  if (at != std::string::npos) rest.erase(at, 7);
+  for (std::size_t at = rest.find("Preset "); at != std::string::npos; at = rest.find("Preset ", at)) rest.erase(at, 7);
   int next = std::atoi(rest.c_str()) + 1;
   char name[32];
   std::snprintf(name, sizeof name, next > 9 ? "Preset %d" : "Preset 0%d", next);

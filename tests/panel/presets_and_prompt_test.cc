@@ -18,7 +18,9 @@ TEST(AutomationPresets, NextName) {
     const char* next;
   };
   for (const Case& c : {Case{"", "Preset 01"}, Case{"Preset 01", "Preset 02"}, Case{"Preset 09", "Preset 10"},
-                        Case{"Preset 10", "Preset 11"}})
+                        Case{"Preset 10", "Preset 11"},
+                        // Every "Preset " goes, not only the first.
+                        Case{"Preset Preset 05", "Preset 06"}, Case{"Preset 1Preset 2", "Preset 13"}})
     EXPECT_EQ(PlistParser::NextPresetName(c.last), c.next) << c.last;
 }
 

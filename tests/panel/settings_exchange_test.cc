@@ -251,6 +251,53 @@ TEST_F(PanelTest, NonAsciiTextSurvivesEveryStoredSlot) {
   EXPECT_EQ(Find(sent, L"VXPCName"), L"Papier glacé 紙");
 }
 
+// The paper-catalog slots keep their keys without "*" from the start, and
+// every save stores the catalog name slot, also the "-1" of a slot the
+// module never filled: a reset to defaults then sticks, where a stored name
+// of an earlier window would otherwise come back at the next dialog.
+TEST_F(PanelTest, ADefaultsResetPaperCatalogStaysReset) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  EXPECT_EQ(*host_.settings().GetValue("*VXPCName"), PlistValue("-1"));
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& fields, SdmListPtr* list) {
+    fields.result = "0";
+    *list = MakeList({{L"VXPCName", L"Glossy"}});
+  });
+  panel_->GetUI_PanelPtr()->LaunchJobProperties(1);
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  EXPECT_EQ(*host_.settings().GetValue("*VXPCName"), PlistValue("Glossy"));
+  panel_->DefaultsButton();
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  panel_.reset();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(panel_->GetPDEDataPtr()->paperCatalog()[1].key, L"VXPCName");
+  EXPECT_EQ(panel_->GetPDEDataPtr()->paperCatalog()[1].value, L"-1");
+}
+
+// A returned watermark number past the watermarks there are selects none
+// (the bundle's five here): index 19 of a list of five is no watermark.
+TEST_F(PanelTest, AWatermarkNumberPastTheListSelectsNone) {
+  ASSERT_NE(Open(), nullptr);
+  UI_Panel& ui = *panel_->GetUI_PanelPtr();
+  PDEData& data = *panel_->GetPDEDataPtr();
+  ui.GetWatermarks(ui.fields());
+  ASSERT_EQ(data.watermarks().count(), 5u);
+  struct Case {
+    const wchar_t* value;
+    int selected;
+  };
+  for (const Case& c : {Case{L"5", 4}, Case{L"6", -1}, Case{L"20", -1}, Case{L"25", -1}, Case{L"1", 0}}) {
+    SdmListPtr list = MakeList({{L"VX_WATERMARK", c.value}});
+    ui.SetUpdatedSettings(list.get());
+    EXPECT_EQ(data.watermarks().selected(), c.selected) << c.value;
+  }
+  // The save stores no selection either.
+  SdmListPtr list = MakeList({{L"VX_WATERMARK", L"25"}});
+  ui.SetUpdatedSettings(list.get());
+  data.SaveNonPSSettings();
+  EXPECT_EQ(*host_.settings().GetValue(".SelectedWatermarkKey"), PlistValue(-1));
+}
+
 // The job-properties window's title is looked up in the bundle's
 // "BidiStrings" table.
 TEST_F(PanelTest, JobPropertiesWindowTitleComesFromTheBidiStrings) {
