@@ -438,17 +438,18 @@ void QtPanelView::SetCustomizationData(const CustomizationDialogData& data) {
 
 bool QtPanelView::KeepWaiting(const LocalizedText& what) {
   if (!wait_) {
-    wait_ = std::make_unique<QProgressDialog>(Q(what), QString(), 0, 0, this);
+    wait_ = std::make_unique<QProgressDialog>(Q(what), Q(Localized("BidiStrings", "CANCEL", "Cancel")), 0, 0, this);
     wait_->setObjectName("orlixWait");
-    wait_->setCancelButtonText(Q(Localized("BidiStrings", "CANCEL", "Cancel")));
     wait_->setWindowModality(Qt::ApplicationModal);
-    wait_->setMinimumDuration(500);
     wait_->setAutoClose(false);
     wait_->setAutoReset(false);
+    wait_->setMinimumDuration(kWaitShownAfterMs);
+    wait_started_.start();
     emit waitShown(wait_.get());
   }
   wait_->setLabelText(Q(what));
-  wait_->setValue(0);  // keeps the busy indicator moving and shows the dialog once the wait lasts
+  // Short waits stay invisible; a wait that lasts shows with its Cancel.
+  if (!wait_->isVisible() && wait_started_.elapsed() >= kWaitShownAfterMs) wait_->show();
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   return !wait_->wasCanceled();
 }

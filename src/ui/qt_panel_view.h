@@ -6,6 +6,7 @@
 // popup job-notes windows and the alerts, modal or as sheets.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -122,7 +123,9 @@ class QtPanelView : public QWidget, public PanelView {
   CustomizationDialogData customization_;
   std::map<PanelWindow, std::unique_ptr<ui::PopupJobNotesWindow>> popup_windows_;
   std::map<PanelWindow, QEventLoop*> loops_;  // running modal runs
+  static constexpr int kWaitShownAfterMs = 500;
   std::unique_ptr<QProgressDialog> wait_;      // the running wait's dialog
+  QElapsedTimer wait_started_;
 };
 
 }  // namespace orlix::ui

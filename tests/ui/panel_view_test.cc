@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -185,6 +187,34 @@ class PanelViewTest : public QObject {
     QCOMPARE(view()->pane()->y(), paneY - 35);
     QCOMPARE(view()->height(), height - 35);
     uitest::Screenshot(view(), "panel-compact");
+  }
+
+  // A wait that lasts shows the user a progress dialog whose Cancel ends it
+  // at once, without the two-way error alert.
+  void aLongWaitCanBeCancelled() {
+    PanelWaitBounds slow = PanelWaits();
+    slow.connectionErrorStepMs = 10;
+    slow.connectionErrorLimitMs = slow.connectionErrorOverrideLimitMs = 60000;
+    ScopedPanelWaits waits(slow);
+    bool visibleWhenCancelled = false;
+    QObject::connect(view(), &QtPanelView::waitShown, view(), [&](QProgressDialog* dialog) {
+      QTimer::singleShot(800, dialog, [&visibleWhenCancelled, dialog] {
+        visibleWhenCancelled = dialog->isVisible();
+        if (QPushButton* cancel = dialog->findChild<QPushButton*>()) cancel->click();
+      });
+    });
+    bool alerted = false;
+    QObject::connect(view(), &QtPanelView::alertShown, view(), [&alerted](QWidget* alert) {
+      alerted = true;
+      QTimer::singleShot(0, alert, [alert] { alert->close(); });
+    });
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!f_->panel_->WaitForFileToBeCreated("orlix", f_->dir_ + "/never.txt"));
+    QVERIFY(timer.elapsed() < 20000);
+    QVERIFY(visibleWhenCancelled);
+    QVERIFY(!alerted);
+    QVERIFY(!view()->findChild<QProgressDialog*>("orlixWait"));
   }
 
   void popupJobNotesAskedAtPrintTime() {
