@@ -133,12 +133,12 @@ TEST_F(BidiTest, AddressListTheQueueRefusesIsNotReportedSaved) {
     ASSERT_TRUE(list.Save()) << quiet.text();
   }
   KAVTandemPrinterPList list;
-  list.AddDataBlob(kQueue, 300, 7, std::vector<std::string>(300, std::string(1000, 'w')));
+  list.AddDataBlob(kQueue, 300, 9, std::vector<std::string>(300, std::string(1000, 'w')));
   EXPECT_FALSE(list.Save());
   KAVTandemPrinterPList again;
   EXPECT_EQ(again.Find(kQueue), "kept.example.com");
   std::vector<std::string> lines;
-  EXPECT_FALSE(again.GetDataBlob(kQueue, 7, &lines));
+  EXPECT_FALSE(again.GetDataBlob(kQueue, 9, &lines));
 }
 
 }  // namespace
