@@ -70,14 +70,34 @@ KAVTandemPrinterPList::KAVTandemPrinterPList(PlistArray elements)
   usable_ = true;
 }
 
+bool KAVTandemPrinterPList::IsRecordStart(std::size_t p) const {
+  // The two-way flag is the only boolean of the list, a record's third
+  // element: a name, an address that is no boolean, the flag.
+  return p + 2 < working_.size() && working_[p].AsString() != nullptr && !IsBoolean(working_[p + 1]) &&
+         IsBoolean(working_[p + 2]);
+}
+
+bool KAVTandemPrinterPList::HasVersion(std::size_t record) const {
+  return record + 3 < working_.size() && !IsRecordStart(record + 3);
+}
+
+std::size_t KAVTandemPrinterPList::NextRecordStart(std::size_t from) const {
+  for (std::size_t p = from; p < working_.size(); ++p)
+    if (IsRecordStart(p)) return p;
+  return working_.size();
+}
+
 std::size_t KAVTandemPrinterPList::Exists(std::string_view name, bool* found) const {
   if (found != nullptr) *found = false;
-  for (std::size_t i = 0; i + 1 < working_.size(); ++i) {
-    const std::string* s = working_[i].AsString();
-    if (s == nullptr || IsBoolean(working_[i + 1])) continue;
+  // Names are compared at record starts only: an address, a version or a
+  // block line that happens to equal a printer's name is no record. Each
+  // record ends where the next one starts, so a damaged record (a wrong
+  // count, a missing end marker) never hides the records after it.
+  for (std::size_t r = NextRecordStart(0); r < working_.size(); r = NextRecordStart(r + 3)) {
+    const std::string* s = working_[r].AsString();
     if (s->size() == name.size() && strncasecmp(s->c_str(), std::string(name).c_str(), s->size()) == 0) {
       if (found != nullptr) *found = true;
-      return i;
+      return r;
     }
   }
   return 0;
@@ -121,37 +141,28 @@ bool KAVTandemPrinterPList::Add(std::string_view name, std::string_view address,
     working_.emplace_back(kTandemRecordEnd);
     return true;
   }
-  if (working_.size() < r + 4) working_.resize(r + 4, PlistValue("2"));
   working_[r + 1] = PlistValue(std::string(address));
   working_[r + 2] = PlistValue(ipEnabled);
-  auto setAfterVersion = [&](PlistValue v) {
-    if (working_.size() > r + 4) working_[r + 4] = std::move(v);
-    else working_.push_back(std::move(v));
-  };
-  if (TextIs(working_[r + 3], "0")) {
+  if (!HasVersion(r)) {
+    working_.insert(working_.begin() + static_cast<std::ptrdiff_t>(r + 3), {PlistValue("2"), PlistValue(kTandemRecordEnd)});
+  } else if (TextIs(working_[r + 3], "0") || TextIs(working_[r + 3], "1")) {
+    // The old payload (one element, or a count, its strings and one more)
+    // goes, up to the next record whatever its count claims.
+    std::size_t next = NextRecordStart(r + 3);
+    working_.erase(working_.begin() + static_cast<std::ptrdiff_t>(r + 4),
+                   working_.begin() + static_cast<std::ptrdiff_t>(next));
     working_[r + 3] = PlistValue("2");
-    setAfterVersion(PlistValue(kTandemRecordEnd));
-  } else if (TextIs(working_[r + 3], "1")) {
-    std::size_t n = 0;
-    if (working_.size() > r + 4) {
-      if (const std::string* count = working_[r + 4].AsString()) {
-        std::from_chars(count->data(), count->data() + count->size(), n);
-      }
-      std::size_t last = std::min(working_.size(), r + 5 + n);
-      working_.erase(working_.begin() + static_cast<std::ptrdiff_t>(r + 4),
-                     working_.begin() + static_cast<std::ptrdiff_t>(last));
-    }
-    working_[r + 3] = PlistValue("2");
-    setAfterVersion(PlistValue(kTandemRecordEnd));
+    working_.insert(working_.begin() + static_cast<std::ptrdiff_t>(r + 4), PlistValue(kTandemRecordEnd));
   }
   return true;
 }
 
 std::size_t KAVTandemPrinterPList::RecordEnd(std::size_t record) const {
-  for (std::size_t p = record + 4; p < working_.size(); ++p) {
+  std::size_t next = NextRecordStart(record + 3);
+  for (std::size_t p = record + 4; p < next; ++p) {
     if (TextIs(working_[p], kTandemRecordEnd)) return p;
   }
-  return working_.size();
+  return next;
 }
 
 std::size_t KAVTandemPrinterPList::FindBlock(std::size_t record, int blockId) const {
@@ -170,7 +181,7 @@ bool KAVTandemPrinterPList::AddDataBlob(std::string_view name, int lineCount, in
   bool found = false;
   std::size_t r = Exists(name, &found);
   if (!found) return true;
-  if (working_.size() < r + 4) return true;  // no version element to insert after
+  if (!HasVersion(r)) return true;  // no version element to insert after
   if (std::size_t old = FindBlock(r, blockId); old != kNone) {
     std::size_t count = static_cast<std::size_t>(ParseHeader(working_[old])->lines);
     std::size_t last = std::min(RecordEnd(r), old + 1 + count);
@@ -189,7 +200,7 @@ bool KAVTandemPrinterPList::AddDataBlob(std::string_view name, int lineCount, in
 bool KAVTandemPrinterPList::GetDataBlob(std::string_view name, int blockId, std::vector<std::string>* out) const {
   bool found = false;
   std::size_t r = Exists(name, &found);
-  if (!found || working_.size() < r + 4) return false;
+  if (!found || !HasVersion(r)) return false;
   if (TextIs(working_[r + 3], "0") || TextIs(working_[r + 3], "1")) return false;
   std::size_t header = FindBlock(r, blockId);
   if (header == kNone) return false;

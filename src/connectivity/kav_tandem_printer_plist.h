@@ -22,16 +22,18 @@ class KAVTandemPrinterPList : public PropertyListFile {
   // it still sends the command job on releases other than 6.
   explicit KAVTandemPrinterPList(orlix::PlistArray elements);
 
-  // Index of the record named `name` (any case): the first element that is
-  // not a boolean, equals the name and is followed by an element that is not
-  // a boolean. *found false (and 0) when there is none.
+  // Index of the record named `name` (any case). Only record starts count: a
+  // string followed by an element that is not a boolean and then by the
+  // two-way flag (the list's only booleans). *found false (and 0) when there
+  // is none.
   std::size_t Exists(std::string_view name, bool* found) const;
   // The record's address; empty when there is no record.
   std::string Find(std::string_view name) const;
   bool getIPEnabled(std::string_view name) const;
   bool setIPEnabled(std::string_view name, bool enabled);
   // Creates the record, or updates its address and flag (bringing a version
-  // "0" or "1" record up to version "2"). Always true.
+  // "0" or "1" record up to version "2"; its old payload ends where the next
+  // record starts, whatever its count says). Always true.
   bool Add(std::string_view name, std::string_view address, bool ipEnabled);
   // Replaces data block `blockId` of the record with `lines` (UTF-8; bytes
   // that are not UTF-8 become U+FFFD, so the block keeps its line count).
@@ -53,7 +55,16 @@ class KAVTandemPrinterPList : public PropertyListFile {
   // Position of the header of block `blockId` in the record at `record`
   // (walking the record's blocks), or npos.
   std::size_t FindBlock(std::size_t record, int blockId) const;
+  // The record's end marker, or the start of the next record when the
+  // marker is missing.
   std::size_t RecordEnd(std::size_t record) const;
+  // Whether a record starts at `p`; the first record start at or after
+  // `from` (the list's size when none).
+  bool IsRecordStart(std::size_t p) const;
+  std::size_t NextRecordStart(std::size_t from) const;
+  // Whether the record has a version element (and not the next record's
+  // name) after its flag.
+  bool HasVersion(std::size_t record) const;
 
   orlix::PlistArray working_;
   orlix::PlistArray read_;  // the list as read or last saved

@@ -169,7 +169,18 @@ bool PropertyListFile::Save(const PlistValue& list) {
     return false;
   }
   // The list is in the queue's PPD once the job completed; a slow queue
-  // still has the job and answers it later.
-  WaitForCommandJob(title.c_str());
-  return true;
+  // still has the job and answers it later. A job the command processor
+  // refused (a text above its limit) or that was cancelled stored nothing.
+  switch (WaitForCommandJob(title.c_str())) {
+    case CommandJobEnd::kCompleted:
+    case CommandJobEnd::kNoEnd:
+      return true;
+    case CommandJobEnd::kRefused:
+      LogLine(LogLevel::kError, "the queue refused the printer address list; it was not saved");
+      return false;
+    case CommandJobEnd::kFailed:
+      LogLine(LogLevel::kError, "the command job with the printer address list was cancelled; it was not saved");
+      return false;
+  }
+  return false;
 }

@@ -35,7 +35,9 @@ class PropertyListFile {
   // cache marker exists; -108 and false when it cannot be serialized. On
   // release 6 the file is replaced atomically; on any other release the XML
   // goes to the dialog's printer as a "Command_KAVPrefs<UUID>" command job,
-  // which is waited for; true when it could be sent to the dialog's printer.
+  // which is waited for; true when it could be sent to the dialog's printer
+  // and the queue neither refused it nor cancelled it (a job still pending
+  // when the wait ends counts as sent).
   bool Save(const orlix::PlistValue& list);
 
   // The loaded list, when one was read.

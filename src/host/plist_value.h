@@ -28,6 +28,14 @@ using PlistPtr = std::unique_ptr<void, PlistNodeDeleter>;
 using PlistData = std::vector<std::uint8_t>;
 using PlistArray = std::vector<PlistValue>;
 
+// A property-list date: seconds and microseconds since 2001-01-01 00:00:00
+// UTC, as property lists count them. The XML form keeps whole seconds.
+struct PlistDate {
+  std::int32_t seconds = 0;
+  std::int32_t microseconds = 0;
+  bool operator==(const PlistDate&) const = default;
+};
+
 // A dictionary with text keys, kept sorted by key so that its XML form and
 // its iteration order do not depend on the order of insertion.
 class PlistDictionary {
@@ -58,10 +66,10 @@ class PlistDictionary {
 };
 
 // One property-list value: text, integer, real, truth value, array,
-// dictionary or raw bytes. Dates and UIDs of foreign lists are not kept.
+// dictionary, raw bytes or date. UIDs (keyed archives only) are not kept.
 class PlistValue {
  public:
-  enum class Type { kString, kInteger, kReal, kBoolean, kArray, kDictionary, kData };
+  enum class Type { kString, kInteger, kReal, kBoolean, kArray, kDictionary, kData, kDate };
 
   PlistValue() : value_(std::string()) {}
   PlistValue(std::string text) : value_(std::move(text)) {}
@@ -74,6 +82,7 @@ class PlistValue {
   PlistValue(PlistArray array) : value_(std::move(array)) {}
   PlistValue(PlistDictionary dictionary) : value_(std::move(dictionary)) {}
   PlistValue(PlistData bytes) : value_(std::move(bytes)) {}
+  PlistValue(PlistDate date) : value_(date) {}
 
   Type type() const { return static_cast<Type>(value_.index()); }
   bool is_string() const { return type() == Type::kString; }
@@ -83,6 +92,7 @@ class PlistValue {
   bool is_array() const { return type() == Type::kArray; }
   bool is_dictionary() const { return type() == Type::kDictionary; }
   bool is_data() const { return type() == Type::kData; }
+  bool is_date() const { return type() == Type::kDate; }
 
   // Typed views; null when the value has another type.
   const std::string* AsString() const { return std::get_if<std::string>(&value_); }
@@ -94,11 +104,12 @@ class PlistValue {
   const PlistDictionary* AsDictionary() const { return std::get_if<PlistDictionary>(&value_); }
   PlistDictionary* AsDictionary() { return std::get_if<PlistDictionary>(&value_); }
   const PlistData* AsData() const { return std::get_if<PlistData>(&value_); }
+  const PlistDate* AsDate() const { return std::get_if<PlistDate>(&value_); }
 
   bool operator==(const PlistValue& other) const { return value_ == other.value_; }
 
  private:
-  std::variant<std::string, std::int64_t, double, bool, PlistArray, PlistDictionary, PlistData> value_;
+  std::variant<std::string, std::int64_t, double, bool, PlistArray, PlistDictionary, PlistData, PlistDate> value_;
 };
 
 inline std::size_t PlistDictionary::size() const { return entries_.size(); }
@@ -106,9 +117,8 @@ inline bool PlistDictionary::empty() const { return entries_.empty(); }
 
 // Builds the libplist node tree of `value`.
 PlistPtr ToPlistNode(const PlistValue& value);
-// Reads a libplist node tree; null or an unsupported node type (date, UID)
-// gives nothing. Unsupported elements inside arrays and dictionaries are
-// left out.
+// Reads a libplist node tree; null or an unsupported node type (UID) gives
+// nothing. Unsupported elements inside arrays and dictionaries are left out.
 std::optional<PlistValue> FromPlistNode(plist_t node);
 
 // The XML property-list text of `value`.
@@ -118,8 +128,8 @@ std::optional<PlistValue> FromPlistXml(std::string_view xml);
 
 // A short text form of a scalar value, used where a value is shown or stored
 // as text: strings as they are, integers in decimal, reals with "%g",
-// truth values as "true"/"false", data as its bytes; arrays and
-// dictionaries as their XML.
+// truth values as "true"/"false", data as its bytes, dates as
+// "YYYY-MM-DDTHH:MM:SSZ" (UTC); arrays and dictionaries as their XML.
 std::string PlistValueToText(const PlistValue& value);
 
 }  // namespace orlix

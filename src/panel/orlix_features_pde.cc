@@ -16,6 +16,7 @@
 #include "panel/pde_data.h"
 #include "panel/pde_data_store.h"
 #include "serverdata/pde_data_store.h"
+#include "serverdata/wide_text.h"
 #include "panel/print_path.h"
 #include "panel/string_tables.h"
 #include "panel/ui_panel.h"
@@ -108,6 +109,11 @@ bool OrlixFeaturesPDE::Create() {
   // 3. The popup job-notes globals; the record store of the queue unless
   // another was installed.
   state.popup = orlix::PopupJobNotesGlobals();
+  // The Japanese mark is the queue's: set again below for a Japanese model,
+  // never inherited from an earlier panel (its Shift-JIS would garble every
+  // later queue's job notes).
+  orlix::PopupJobNotes().japanese = false;
+  orlix::SetPopupJobNotesJapanese(false);
   orlix::UseQueuePDEDataStoreByDefault();
   // 4. Device URI, session.
   PMPrinterCopyDeviceURI(printer_, &printer_uri_);
@@ -171,8 +177,7 @@ bool OrlixFeaturesPDE::Create() {
   if (PopupNotesNoneFound()) return true;
   state.popup.defaultsButton = false;
   // 15.
-  if (model_->LanguageVersion() && std::strcmp(model_->LanguageVersion(), "Japanese") == 0)
-  {
+  if (model_->LanguageVersion() && std::strcmp(model_->LanguageVersion(), "Japanese") == 0) {
     orlix::PopupJobNotes().japanese = true;
     orlix::SetPopupJobNotesJapanese(true);
   }
@@ -261,7 +266,7 @@ bool OrlixFeaturesPDE::restoreValuesAndReturnError() {
     }
   }
   if (data_->isBIDIEnabled()) ui_panel_->makeJobNotesForSpecialControls();
-  if (!UI_Panel::Tree().shortcuts.empty()) {
+  if (!ui_panel_->Tree().shortcuts.empty()) {
     ui_panel_->DrawUserPane();
     data_->setPrintSettings(print_settings_);
     data_->RestoreNonPSSettings();
@@ -368,7 +373,8 @@ bool OrlixFeaturesPDE::saveValuesAndReturnError() {
   data_->setPrintSettings(print_settings_);
   for (const auto& slot : data_->paperCatalog()) {
     if (slot.key == L"VXPCName") {
-      orlix::PlistValue value(std::string(slot.value.begin(), slot.value.end()));
+      // Print settings hold UTF-8: a catalog name such as "Papier glacé 紙".
+      orlix::PlistValue value(orlix::WideToUtf8(slot.value));
       PMPrintSettingsSetValue(print_settings_, "*VXPCName", &value);
       break;
     }

@@ -102,6 +102,8 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   // --- Two-way communication ---
   void fillPDEInstallPath();
   void fillBidiFilePaths();
+  // Waits for the bidi data file and reads it; false when it did not come,
+  // could not be read or the user ended the wait.
   bool readBidiData();
   std::string getBidiDataCopy() const { return fdata_; }
   // The two-way error alert; answers whether the user chose Continue.
@@ -116,6 +118,7 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
     kUnreachable,  // the connection-error file: the server cannot be reached
     kNoAnswer,     // neither within the connection-error wait
     kNotSent,      // the request could not be sent
+    kCancelled,    // the user ended the wait
   };
   // Sends "Command_UpdateCommands" for the server's data and waits for the
   // answer written after the request (the bidi data file or the
@@ -190,6 +193,7 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   std::string print_error_;
   int busy_continue_ = 0;
   std::string fdata_;
+  bool read_wait_cancelled_ = false;  // the user ended readBidiData's wait
   std::string random_bidi_id_;
   bool customization_open_ = false;
   std::vector<std::string> customization_saved_;

@@ -27,6 +27,7 @@ PanelWaitBounds ShortPanelWaits() {
   b.openRetries = 2;
   b.connectionErrorStepMs = 1;
   b.connectionErrorLimitMs = 3;
+  b.connectionErrorOverrideLimitMs = 6;
   b.busyIntervalMs = 1;
   b.busyPolls = 3;
   return b;

@@ -77,6 +77,9 @@ struct PanelWaitBounds {
   int openRetries = 41;
   int connectionErrorStepMs = 300;  // the connection-error file
   int connectionErrorLimitMs = 35000;
+  // While the timeout-override file exists: a longer wait, still bounded
+  // (the user can also cancel it).
+  int connectionErrorOverrideLimitMs = 300000;
   int busyIntervalMs = 100;  // a processing printer without a state message
   int busyPolls = 180;
 };

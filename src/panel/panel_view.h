@@ -247,6 +247,14 @@ class PanelView {
 
   // A popup job-notes window: fill layout `window` before RunModal(window).
   virtual void SetPopupJobNotes(PanelWindow window, const PopupJobNotesLayout& layout) = 0;
+
+  // A wait on the dialog's thread (the queue's answer, a busy printer). The
+  // panel asks between its pauses, a few times a second, with what it waits
+  // for; the view shows that with a Cancel button once the wait lasts, and
+  // answers false from the moment the user cancelled. EndWaiting closes what
+  // the view showed; it follows every wait that asked at least once.
+  virtual bool KeepWaiting(const LocalizedText& what) = 0;
+  virtual void EndWaiting() = 0;
 };
 
 }  // namespace orlix

@@ -70,8 +70,42 @@ bool WrittenSince(const std::string& path, const std::optional<timespec>& since)
 
 struct AnswerFiles {
   std::string errorFile;     // the connection-error file of the queue
-  std::string overrideFile;  // present: wait without a time limit
+  std::string overrideFile;  // present: wait longer
 };
+
+// One wait of the panel on the dialog's thread: pauses, and between them
+// asks the view whether the user still waits.
+class UserWait {
+ public:
+  UserWait(orlix::PanelView* view, orlix::LocalizedText what) : view_(view), what_(std::move(what)) {}
+  ~UserWait() {
+    if (asked_) view_->EndWaiting();
+  }
+  UserWait(const UserWait&) = delete;
+  UserWait& operator=(const UserWait&) = delete;
+
+  // Sleeps `ms`; false once the user ended the wait.
+  bool Pause(int ms) {
+    if (cancelled_) return false;
+    orlix::PanelSleepMs(ms);
+    if (view_) {
+      asked_ = true;
+      cancelled_ = !view_->KeepWaiting(what_);
+    }
+    return !cancelled_;
+  }
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  orlix::PanelView* view_;
+  orlix::LocalizedText what_;
+  bool asked_ = false;
+  bool cancelled_ = false;
+};
+
+orlix::LocalizedText WaitingForServer() {
+  return orlix::Localized("BidiStrings", "WAITING_FOR_SERVER", "Waiting for the Orlix controller's answer...");
+}
 
 AnswerFiles AnswerFilesOf(const std::string& queueName) {
   // A queue name never names a folder.
@@ -80,21 +114,22 @@ AnswerFiles AnswerFilesOf(const std::string& queueName) {
           orlix::JoinFolder(orlix::ConnectionErrorFolder(), "kav_timeout_override.txt")};
 }
 
-enum class AnswerWait { kFile, kConnectionError, kTimedOut };
+enum class AnswerWait { kFile, kConnectionError, kTimedOut, kCancelled };
 
 // Waits until the connection-error file exists or the file at `path` can be
-// opened; with `since`, files written before it do not count.
-AnswerWait WaitForAnswerFile(const AnswerFiles& files, const std::string& path, const std::optional<timespec>& since) {
+// opened; with `since`, files written before it do not count. While the
+// timeout-override file exists the wait is longer; it always ends.
+AnswerWait WaitForAnswerFile(const AnswerFiles& files, const std::string& path, const std::optional<timespec>& since,
+                             UserWait& wait) {
   const orlix::PanelWaitBounds waits = orlix::PanelWaits();
   int waited = 0;
   while (true) {
     if (WrittenSince(files.errorFile, since)) return AnswerWait::kConnectionError;
     if (WrittenSince(path, since) && std::ifstream(path).good()) return AnswerWait::kFile;
-    orlix::PanelSleepMs(waits.connectionErrorStepMs);
-    // The override lifts the time limit, not the pause between tests.
-    if (FileExists(files.overrideFile)) continue;
+    if (!wait.Pause(waits.connectionErrorStepMs)) return AnswerWait::kCancelled;
     waited += waits.connectionErrorStepMs;
-    if (waited > waits.connectionErrorLimitMs) return AnswerWait::kTimedOut;
+    const int limit = FileExists(files.overrideFile) ? waits.connectionErrorOverrideLimitMs : waits.connectionErrorLimitMs;
+    if (waited > limit) return AnswerWait::kTimedOut;
   }
 }
 
@@ -134,16 +169,26 @@ void OrlixFeaturesPDE::fillBidiFilePaths() {
 bool OrlixFeaturesPDE::readBidiData() {
   const orlix::PanelWaitBounds waits = orlix::PanelWaits();
   const orlix::PanelProcessState& state = orlix::PanelState();
+  read_wait_cancelled_ = false;
+  UserWait wait(view_, WaitingForServer());
+  // Marks a wait the user ended, so that the caller stops rather than
+  // reports the missing data.
+  struct NoteCancel {
+    UserWait& wait;
+    bool& cancelled;
+    ~NoteCancel() { cancelled = wait.cancelled(); }
+  } note{wait, read_wait_cancelled_};
   int tests = 0;
   while (!FileExists(state.bididataFilePath)) {
-    orlix::PanelSleepMs(waits.bidiFileIntervalMs);
+    if (!wait.Pause(waits.bidiFileIntervalMs)) return false;
     if (++tests >= waits.bidiFileTests) return false;
   }
   for (int i = 0; i < waits.markerTests && FileExists(state.bididataFileOPath); ++i)
-    orlix::PanelSleepMs(waits.markerIntervalMs);
+    if (!wait.Pause(waits.markerIntervalMs)) return false;
   std::ifstream in(state.bididataFilePath, std::ios::binary);
   if (!in) {
-    for (int i = 0; i < waits.openRetries; ++i) orlix::PanelSleepMs(waits.openRetryIntervalMs);
+    for (int i = 0; i < waits.openRetries; ++i)
+      if (!wait.Pause(waits.openRetryIntervalMs)) break;
     return false;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -190,8 +235,10 @@ bool OrlixFeaturesPDE::isPrinterBusyWithPrinting() {
   PMPrinterCopyState(printer, &message);
   if (message.empty()) {
     const orlix::PanelWaitBounds waits = orlix::PanelWaits();
+    UserWait wait(view_, orlix::Localized("BidiStrings", "WAITING_FOR_PRINTER", "Waiting for the printer..."));
     for (int i = 0; i < waits.busyPolls; ++i) {
-      orlix::PanelSleepMs(waits.busyIntervalMs);
+      // Ended by the user: busy, and the user knows it.
+      if (!wait.Pause(waits.busyIntervalMs)) return true;
       if (PMPrinterGetState(printer, &state) == orlix::kHostOk && state == orlix::kPrinterIdle) return false;
     }
   }
@@ -207,8 +254,14 @@ bool OrlixFeaturesPDE::isInvalidPrinterAddress() {
 
 bool OrlixFeaturesPDE::WaitForFileToBeCreated(const std::string& queueName, const std::string& path) {
   const AnswerFiles files = AnswerFilesOf(queueName);
-  const AnswerWait end = WaitForAnswerFile(files, path, std::nullopt);
-  if (end == AnswerWait::kTimedOut && !FileExists(files.overrideFile)) showBiDiError();
+  AnswerWait end;
+  {
+    UserWait wait(view_, WaitingForServer());
+    end = WaitForAnswerFile(files, path, std::nullopt, wait);
+  }
+  // A wait that ran out says so, also after the longer wait of the
+  // override; one the user ended does not.
+  if (end == AnswerWait::kTimedOut) showBiDiError();
   return end == AnswerWait::kFile && !FileExists(files.errorFile);
 }
 
@@ -228,9 +281,17 @@ OrlixFeaturesPDE::ServerDataAnswer OrlixFeaturesPDE::RequestServerData() {
     orlix::LogLine(orlix::LogLevel::kWarning, "two-way: the request for the print server's data could not be sent");
     return ServerDataAnswer::kNotSent;
   }
-  switch (WaitForAnswerFile(files, state.bididataFilePath, since)) {
+  AnswerWait end;
+  {
+    UserWait wait(view_, WaitingForServer());
+    end = WaitForAnswerFile(files, state.bididataFilePath, since, wait);
+  }
+  switch (end) {
     case AnswerWait::kFile:
       return ServerDataAnswer::kData;
+    case AnswerWait::kCancelled:
+      orlix::LogLine(orlix::LogLevel::kInfo, "two-way: the user ended the wait for the print server's data");
+      return ServerDataAnswer::kCancelled;
     case AnswerWait::kConnectionError:
       orlix::LogLine(orlix::LogLevel::kWarning,
                      "two-way: the print server cannot be reached: " + FirstLineOf(files.errorFile));
@@ -291,6 +352,9 @@ void OrlixFeaturesPDE::launchFullProperties() {
           // Another request may still bring the file.
           waitForData = true;
           break;
+        case ServerDataAnswer::kCancelled:
+          ui_panel_->DrawUserPane();
+          return;
         case ServerDataAnswer::kUnreachable:
         case ServerDataAnswer::kNoAnswer:
           if (!showBiDiError()) {
@@ -303,7 +367,10 @@ void OrlixFeaturesPDE::launchFullProperties() {
     }
   }
   // Without two-way nothing is on its way: read what is there, no waiting.
-  if (waitForData || FileExists(state.bididataFilePath)) readBidiData();
+  if ((waitForData || FileExists(state.bididataFilePath)) && !readBidiData() && read_wait_cancelled_) {
+    ui_panel_->DrawUserPane();
+    return;
+  }
   updatePageSizeAndInputSlot();
   if (fdata_.empty()) {
     ui_panel_->LaunchJobProperties(4);

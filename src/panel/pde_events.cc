@@ -53,9 +53,9 @@ void OrlixFeaturesPDE::OnBrowseColumnClicked(orlix::BrowseColumn column) {
 }
 
 void OrlixFeaturesPDE::OnCustomizeQuickAccessClicked() {
-  if (!view_ || !data_ || !model_) return;
+  if (!view_ || !data_ || !model_ || !ui_panel_) return;
   orlix::CustomizationDialogData dialog;
-  const orlix::PPDTree& tree = UI_Panel::Tree();
+  const orlix::PPDTree& tree = ui_panel_->Tree();
   for (const auto& group : tree.groups) {
     orlix::ShortcutGroupChoice choice{group.name, {}};
     for (const auto& control : group.controls)
@@ -77,8 +77,8 @@ void OrlixFeaturesPDE::OnCustomizeQuickAccessClicked() {
 }
 
 void OrlixFeaturesPDE::OnCustomizationOK(const std::vector<std::string>& keywords) {
-  if (!data_ || !model_) return;
-  orlix::PPDTree& tree = UI_Panel::Tree();
+  if (!data_ || !model_ || !ui_panel_) return;
+  orlix::PPDTree& tree = ui_panel_->Tree();
   tree.shortcuts.clear();
   for (const std::string& keyword : keywords)
     if (const orlix::PPDTreeControlNode* node = tree.FindControl(keyword)) tree.AddShortcut(node->keyword, node->name);

@@ -2,6 +2,8 @@
 // per print dialog in rotation ("Preset 01", "Preset 02", ...).
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -23,13 +25,16 @@ class PlistParser {
  public:
   // Reads `path`; yes when it is a dictionary whose "KAVKey" is the marker.
   bool isValidAutomationFile(const std::string& path);
-  // Advances "LastUsedPreset", writes the file back and answers that
-  // preset's dictionary; nothing when the entry is missing.
+  // Advances "LastUsedPreset", writes the file back (every entry, dates
+  // included, with the file's permissions) and answers that preset's
+  // dictionary; nothing when the entry is missing.
   std::optional<orlix::PlistDictionary> currentPreset();
-  // The preset name after `last` ("" gives "Preset 01").
+  // The preset name after `last` ("" gives "Preset 01"): every "Preset "
+  // removed, the rest read as a number plus one.
   static std::string NextPresetName(const std::string& last);
 
  private:
   std::string path_;
+  mode_t mode_ = 0644;
   orlix::PlistDictionary dictionary_;
 };

@@ -94,4 +94,12 @@ std::optional<PopupJobNotesLayout> ScriptedPanelView::popup_layout(PanelWindow w
   return it->second;
 }
 
+bool ScriptedPanelView::KeepWaiting(const LocalizedText& what) {
+  if (questions_this_wait_++ == 0) wait_keys_.push_back(what.key);
+  ++wait_questions_;
+  return cancel_at_question_ <= 0 || questions_this_wait_ < cancel_at_question_;
+}
+
+void ScriptedPanelView::EndWaiting() { questions_this_wait_ = 0; }
+
 }  // namespace orlix

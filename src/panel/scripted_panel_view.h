@@ -83,6 +83,15 @@ class ScriptedPanelView : public PanelView {
   // Every popup job-notes window shown, oldest first.
   const std::vector<PopupJobNotesLayout>& popup_history() const { return popup_history_; }
 
+  // Waits: the user cancels at the `n`-th question of each wait from now on
+  // (1: at once; 0: never, the default).
+  bool KeepWaiting(const LocalizedText& what) override;
+  void EndWaiting() override;
+  void CancelWaitsAtQuestion(int n) { cancel_at_question_ = n; }
+  // The key of every wait's text, once per wait, in order; questions asked.
+  const std::vector<std::string>& wait_keys() const { return wait_keys_; }
+  int wait_questions() const { return wait_questions_; }
+
  private:
   PanelEvents* events_ = nullptr;
   std::deque<int> alert_answers_;
@@ -106,6 +115,10 @@ class ScriptedPanelView : public PanelView {
   CustomizationDialogData customization_;
   std::map<PanelWindow, PopupJobNotesLayout> popup_layouts_;
   std::vector<PopupJobNotesLayout> popup_history_;
+  int cancel_at_question_ = 0;
+  int questions_this_wait_ = 0;
+  int wait_questions_ = 0;
+  std::vector<std::string> wait_keys_;
 };
 
 }  // namespace orlix

@@ -109,11 +109,6 @@ std::string CurrentServerLanguageCode() { return LanguageProvider() ? LanguagePr
 
 }  // namespace orlix
 
-orlix::PPDTree& UI_Panel::Tree() {
-  static orlix::PPDTree tree;
-  return tree;
-}
-
 UI_Panel* UI_Panel::Current() { return gCurrentPanel; }
 
 UI_Panel::UI_Panel(PDEData* data, orlix::PanelView* view)
@@ -125,6 +120,8 @@ UI_Panel::UI_Panel(PDEData* data, orlix::PanelView* view)
   if (auto bundle = orlix::PDEBundle::Open(orlix::PDEBundlePath())) pane_->SetResourceFolder(bundle->ResourcesPath());
   gCurrentPanel = this;
   link_.block = block_.get();
+  // The job-properties window's title, in the user's language.
+  link_.windowTitle = orlix::Localized("BidiStrings", "Printing Preferences", "Printing Preferences").text;
   link_.bidiDataCopy = [] {
     OrlixFeaturesPDE* panel = orlix::PanelState().current;
     return panel ? panel->getBidiDataCopy() : std::string();

@@ -37,8 +37,10 @@ class UI_Panel {
   UI_Panel(const UI_Panel&) = delete;
   UI_Panel& operator=(const UI_Panel&) = delete;
 
-  // The process-wide quick-access tree.
-  static orlix::PPDTree& Tree();
+  // This panel's quick-access tree: each panel has its own, so two panels
+  // alive at once (two print dialogs) never show or store each other's.
+  orlix::PPDTree& Tree() { return tree_; }
+  const orlix::PPDTree& Tree() const { return tree_; }
   // The UI_Panel created last and not yet destroyed, or null.
   static UI_Panel* Current();
 
@@ -112,6 +114,7 @@ class UI_Panel {
   void PublishSharedBlock();
 
   orlix::JPSessionFields fields_;
+  orlix::PPDTree tree_;
   std::unique_ptr<orlix::CustomizePaneController> pane_;
   std::unique_ptr<SharedMemoryList> block_;  // zero-filled, owned
   orlix::JPPanelLink link_;                  // publishes block_

@@ -32,9 +32,10 @@ using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
 
 std::wstring Wide(const std::string& text) { return orlix::Utf8ToWide(text).value_or(std::wstring()); }
 
+// UTF-8 of at most `limit` bytes, never cutting a character in two.
 std::string Narrow(const wchar_t* text, std::size_t limit) {
   std::string out = text ? orlix::WideToUtf8(text) : std::string();
-  if (out.size() > limit) out.resize(limit);
+  out.resize(orlix::Utf8PrefixLength(out, limit));
   return out;
 }
 

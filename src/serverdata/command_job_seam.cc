@@ -14,7 +14,7 @@ namespace orlix {
 namespace {
 
 // The print system's wait (libcups).
-bool CupsWait(const char* title) { return isJobComple(title); }
+CommandJobEnd CupsWait(const char* title) { return WaitForCommandJobEnd(title); }
 
 // The destination PPD the panel or the last completed command job named;
 // before either, the PPD of the dialog's printer.
@@ -35,7 +35,7 @@ DestinationPPDSource g_source = nullptr;
 void SetCommandJobWait(CommandJobWait wait) { g_wait = wait; }
 void SetDestinationPPDSource(DestinationPPDSource source) { g_source = source; }
 
-bool WaitForCommandJob(const char* title) { return (g_wait != nullptr ? g_wait : CupsWait)(title); }
+CommandJobEnd WaitForCommandJob(const char* title) { return (g_wait != nullptr ? g_wait : CupsWait)(title); }
 
 std::string CurrentDestinationPPDPath() { return (g_source != nullptr ? g_source : HostPrinterPPD)(); }
 

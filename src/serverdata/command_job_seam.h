@@ -1,16 +1,18 @@
 // The two services of the command-job channel that the stores here rely
-// on: waiting for a command job to complete (by default isJobComple, through
-// libcups), and the path of the PPD its answer lands in (by default the
+// on: waiting for a command job to end (by default WaitForCommandJobEnd,
+// through libcups), and the path of the PPD its answer lands in (by default the
 // destination PPD path, else the dialog's printer's PPD). Tests replace
 // them.
 #pragma once
 
 #include <string>
 
+#include "serverdata/job_completion.h"
+
 namespace orlix {
 
-// True when the job titled `title` was seen to complete.
-using CommandJobWait = bool (*)(const char* title);
+// How the wait for the job titled `title` ended.
+using CommandJobWait = CommandJobEnd (*)(const char* title);
 // The destination PPD path; empty when none is known.
 using DestinationPPDSource = std::string (*)();
 
@@ -18,7 +20,7 @@ using DestinationPPDSource = std::string (*)();
 void SetCommandJobWait(CommandJobWait wait);
 void SetDestinationPPDSource(DestinationPPDSource source);
 
-bool WaitForCommandJob(const char* title);
+CommandJobEnd WaitForCommandJob(const char* title);
 std::string CurrentDestinationPPDPath();
 
 // A new random UUID in upper-case text form.

@@ -110,6 +110,28 @@ std::string QueueOfPrinterUri(const char* uri) {
   return slash != nullptr ? std::string(slash + 1) : std::string();
 }
 
+// The job's job-printer-state-message: what the queue's filters last
+// reported at the level that the print system keeps (errors of a command
+// job); empty when none or when it cannot be read.
+std::string JobPrinterStateMessage(int job_id) {
+  char uri[64];
+  std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", job_id);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const kWanted[] = {"job-printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, kWanted);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  std::string message;
+  if (ipp_attribute_t* attr =
+          response != nullptr ? ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT) : nullptr) {
+    const char* text = ippGetString(attr, 0, nullptr);
+    message = text != nullptr ? text : "";
+  }
+  ippDelete(response);
+  return message;
+}
+
 }  // namespace
 
 void NoteCommandJob(std::string_view title, int job_id) {
@@ -188,7 +210,16 @@ std::string StoppedQueueReason(const std::string& queue) {
 }
 
 bool WaitForJobCompletion(const char* title, const JobCompletionTiming& timing) {
-  if (title == nullptr) return false;
+  const CommandJobEnd end = WaitForCommandJobResult(title, timing).end;
+  return end == CommandJobEnd::kCompleted || end == CommandJobEnd::kRefused;
+}
+
+CommandJobEnd WaitForCommandJobEnd(const char* title) {
+  return WaitForCommandJobResult(title, JobCompletionTiming{}).end;
+}
+
+CommandJobResult WaitForCommandJobResult(const char* title, const JobCompletionTiming& timing) {
+  if (title == nullptr) return {};
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + timing.poll * std::max(timing.attempts, 1);
   int wanted_id = NotedCommandJob(title);
@@ -250,7 +281,15 @@ bool WaitForJobCompletion(const char* title, const JobCompletionTiming& timing) 
                     title, SecondsSince(start), last_state);
     }
     LogLine(LogLevel::kWarning, line);
-    return false;
+    return {end == WaitEnd::kFinalOther ? CommandJobEnd::kFailed : CommandJobEnd::kNoEnd, {}};
+  }
+
+  CommandJobResult result{CommandJobEnd::kCompleted, JobPrinterStateMessage(wanted_id)};
+  if (!result.message.empty()) {
+    result.end = CommandJobEnd::kRefused;
+    std::snprintf(line, sizeof line, "isJobComple: job %d (%s) was refused: %s", wanted_id, title,
+                  result.message.c_str());
+    LogLine(LogLevel::kWarning, line);
   }
 
   std::string ppd;
@@ -271,7 +310,7 @@ bool WaitForJobCompletion(const char* title, const JobCompletionTiming& timing) 
   std::snprintf(line, sizeof line, "isJobComple: job %d (%s) completed on %s in %.1f s", wanted_id, title,
                 destination.c_str(), SecondsSince(start));
   LogLine(LogLevel::kDebug, line);
-  return true;
+  return result;
 }
 
 }  // namespace orlix

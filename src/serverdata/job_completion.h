@@ -62,6 +62,24 @@ class PollBackoff {
   std::chrono::milliseconds next_{20};
 };
 
+// How the wait for a command job ended.
+enum class CommandJobEnd {
+  kCompleted,  // completed, and the queue's command processor reported no error
+  kRefused,    // completed, but the processor refused the text: it reported an
+               // error, which the print system keeps as the job's
+               // job-printer-state-message (an accepted job has none)
+  kFailed,     // cancelled or aborted: it can never complete
+  kNoEnd,      // not seen, or not final when the wait ended
+};
+struct CommandJobResult {
+  CommandJobEnd end = CommandJobEnd::kNoEnd;
+  std::string message;  // the processor's error for kRefused
+};
+// The wait of isJobComple, telling a refused command from an accepted one.
+CommandJobResult WaitForCommandJobResult(const char* title, const JobCompletionTiming& timing);
+// The same with the default timing.
+CommandJobEnd WaitForCommandJobEnd(const char* title);
+
 // The process-wide destination PPD path (empty when none); a copy of it.
 std::string DestinationPPDPath();
 // Replaces it. A temporary file the previous value named, fetched by the

@@ -5,7 +5,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "jobticket/model_lookup.h"
 #include "panel/bonjour_module_controller.h"
 #include "panel/orlix_features_pde.h"
+#include "panel/string_tables.h"
 #include "panel/ui_panel.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
@@ -458,6 +461,26 @@ void QtPanelView::SetCustomizationData(const CustomizationDialogData& data) {
   for (const ShortcutChoice& c : data.chosen) tree.shortcuts.push_back({c.display_name, c.keyword});
   customize_dialog_->Load(tree);
 }
+
+bool QtPanelView::KeepWaiting(const LocalizedText& what) {
+  if (!wait_) {
+    wait_ = std::make_unique<QProgressDialog>(Q(what), Q(Localized("BidiStrings", "CANCEL", "Cancel")), 0, 0, this);
+    wait_->setObjectName("orlixWait");
+    wait_->setWindowModality(Qt::ApplicationModal);
+    wait_->setAutoClose(false);
+    wait_->setAutoReset(false);
+    wait_->setMinimumDuration(kWaitShownAfterMs);
+    wait_started_.start();
+    emit waitShown(wait_.get());
+  }
+  wait_->setLabelText(Q(what));
+  // Short waits stay invisible; a wait that lasts shows with its Cancel.
+  if (!wait_->isVisible() && wait_started_.elapsed() >= kWaitShownAfterMs) wait_->show();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return !wait_->wasCanceled();
+}
+
+void QtPanelView::EndWaiting() { wait_.reset(); }
 
 void QtPanelView::SetPopupJobNotes(PanelWindow window, const PopupJobNotesLayout& layout) {
   int n = static_cast<int>(layout.rows.size());

@@ -6,6 +6,7 @@
 // popup job-notes windows and the alerts, modal or as sheets.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@ class QEventLoop;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 
 namespace orlix::ui {
@@ -71,6 +73,9 @@ class QtPanelView : public QWidget, public PanelView {
   void SetQuickAccessEnabled(bool enabled) override;
   void SetCustomizationData(const CustomizationDialogData& data) override;
   void SetPopupJobNotes(PanelWindow window, const PopupJobNotesLayout& layout) override;
+  // A progress dialog with Cancel, shown once a wait lasts half a second.
+  bool KeepWaiting(const LocalizedText& what) override;
+  void EndWaiting() override;
 
   // The widgets, for hosts and tests.
   ui::QuickAccessPane* pane() const { return pane_; }
@@ -98,6 +103,8 @@ class QtPanelView : public QWidget, public PanelView {
   // A text of the pane was edited (the model took it; the pane is not
   // drawn again for that).
   void paneEdited();
+  // A wait's progress dialog was made (tests cancel it from here).
+  void waitShown(QProgressDialog* dialog);
 
  private:
   QWidget* Item(PanelItem item) const;
@@ -123,6 +130,9 @@ class QtPanelView : public QWidget, public PanelView {
   CustomizationDialogData customization_;
   std::map<PanelWindow, std::unique_ptr<ui::PopupJobNotesWindow>> popup_windows_;
   std::map<PanelWindow, QEventLoop*> loops_;  // running modal runs
+  static constexpr int kWaitShownAfterMs = 500;
+  std::unique_ptr<QProgressDialog> wait_;      // the running wait's dialog
+  QElapsedTimer wait_started_;
 };
 
 }  // namespace orlix::ui

@@ -10,6 +10,7 @@
 #include "connectivity/kav_tandem_printer_plist.h"
 #include "connectivity/address_list_merge.h"
 #include "connectivity/printer_list_file.h"
+#include "filters/command_processor.h"
 #include "host/memory_host.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/diagnostics.h"
@@ -90,9 +91,67 @@ TEST(TandemPrinterList, OldVersionsHaveNoBlocks) {
   EXPECT_FALSE(list.GetDataBlob("P", 1, &lines));
 }
 
-// The queue's command processor as far as this list needs it: it answers
-// "Command_KAVPrefs" jobs by storing the text as the "DriverPreference"
-// section of the queue's PPD.
+// A queue whose name equals another record's address, version, block header
+// or block line is a new record: names are compared at record starts only.
+TEST(TandemPrinterList, NamesMatchOnlyAtRecordStarts) {
+  const PlistArray original = Strings({"Orlix", "2", true, "2", "0:1", "*VXDuplex", kTandemRecordEnd});
+  for (const char* name : {"2", "0:1", "*VXDuplex", kTandemRecordEnd}) {
+    KAVTandemPrinterPList list(original);
+    bool found = true;
+    list.Exists(name, &found);
+    EXPECT_FALSE(found) << name;
+    EXPECT_EQ(list.Find(name), "") << name;
+    list.Add(name, "10.0.0.9", false);
+    list.AddDataBlob(name, 1, 0, {"*VXStaple"});
+    PlistArray expected = original;
+    for (const PlistValue& v : Strings({name, "10.0.0.9", false, "2", "0:1", "*VXStaple", kTandemRecordEnd}))
+      expected.push_back(v);
+    EXPECT_EQ(list.Elements(), expected) << name;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(list.GetDataBlob("Orlix", 0, &lines)) << name;
+    EXPECT_EQ(lines, std::vector<std::string>{"*VXDuplex"}) << name;
+  }
+}
+
+// A damaged record (a version-"1" count that is too large or no number, a
+// block that claims more lines than its record holds before the next one
+// starts) never takes the records after it along.
+TEST(TandemPrinterList, ADamagedRecordKeepsTheRecordsAfterIt) {
+  const PlistArray q = Strings({"Q", "q", true, "2", "0:1", "*VXStaple", kTandemRecordEnd});
+  struct Case {
+    const char* what;
+    PlistArray damaged;
+  };
+  const Case cases[] = {
+      {"count too large", Strings({"P", "a", false, "1", "999", "x", "tail"})},
+      {"count no number", Strings({"P", "a", false, "1", "many", "x", "tail"})},
+      {"block longer than its record, no end marker", Strings({"P", "a", true, "2", "1:5", "w"})},
+  };
+  for (const Case& c : cases) {
+    PlistArray elements = c.damaged;
+    elements.insert(elements.end(), q.begin(), q.end());
+    KAVTandemPrinterPList list(elements);
+    std::vector<std::string> lines;
+    if (list.GetDataBlob("P", 1, &lines)) {
+      EXPECT_EQ(lines, std::vector<std::string>{"w"}) << c.what;
+    }
+    list.Add("P", "b", true);
+    list.AddDataBlob("P", 1, 1, {"new"});
+    ASSERT_GE(list.Elements().size(), q.size()) << c.what;
+    EXPECT_EQ(PlistArray(list.Elements().end() - static_cast<std::ptrdiff_t>(q.size()), list.Elements().end()), q)
+        << c.what;
+    EXPECT_EQ(list.Find("Q"), "q") << c.what;
+    EXPECT_EQ(list.Find("P"), "b") << c.what;
+    lines.clear();
+    ASSERT_TRUE(list.GetDataBlob("P", 1, &lines)) << c.what;
+    EXPECT_EQ(lines, std::vector<std::string>{"new"}) << c.what;
+  }
+}
+
+// The queue as far as this list needs it: the driver's command processor
+// answers the "Command_KAVPrefs" job, and, as the print system does, its
+// "PPD:" messages become the "DriverPreference" section of the queue's PPD
+// and an "ERROR:" line marks the completed job as refused.
 class QueueStore {
  public:
   static QueueStore* current;
@@ -100,16 +159,20 @@ class QueueStore {
   orlix::MemoryHost* host = nullptr;
   int waits = 0;
 
-  static bool Answer(const char* title) {
+  static orlix::CommandJobEnd Answer(const char* title) {
     QueueStore& q = *current;
     ++q.waits;
     const orlix::SentCommand& job = q.host->SentCommands().back();
     EXPECT_EQ(job.job_title, title);
-    orlix::ScopedDiagnosticCapture messages;
-    std::wstring wide = orlix::Utf8ToWideLossy(job.text);
-    CPPDMsgHdlr("", "DriverPreference").Commit(wide);
-    std::ofstream(q.ppdPath) << orlix_test::MinimalPpd(orlix_test::PpdLinesFromMessages(messages.text()));
-    return true;
+    orlix::CommandRequest request;
+    request.title = job.job_title;
+    request.text = job.text;
+    request.queue = "Orlix";
+    const orlix::CommandOutcome outcome = orlix::ProcessCommand(request);
+    const std::string lines = orlix_test::PpdLinesFromMessages(outcome.messages);
+    if (!lines.empty()) std::ofstream(q.ppdPath) << orlix_test::MinimalPpd(lines);
+    return outcome.messages.find("ERROR:") != std::string::npos ? orlix::CommandJobEnd::kRefused
+                                                                 : orlix::CommandJobEnd::kCompleted;
   }
 };
 QueueStore* QueueStore::current = nullptr;
@@ -228,6 +291,48 @@ TEST(AddressListMerge, ChangesJoinRecordByRecordAndBlockByBlock) {
        PlistArray{PlistValue("C"), PlistValue("c2"), PlistValue(true), PlistValue("0"), PlistValue("z")}},
   };
   for (const Case& c : cases) EXPECT_EQ(orlix::MergeAddressLists(c.base, c.mine, c.theirs), c.expected) << c.name;
+
+// A list the queue's command processor refuses (above its limit for a
+// section) is reported as not saved, and the stored list stays as it was.
+TEST_F(StoredListTest, AListTheQueueRefusesIsNotSaved) {
+  {
+    KAVTandemPrinterPList list;
+    list.Add("Orlix", "srv.example.com", true);
+    ASSERT_TRUE(list.Save());
+  }
+  KAVTandemPrinterPList list;
+  list.AddDataBlob("Orlix", 300, 1, std::vector<std::string>(300, std::string(1000, 'w')));
+  EXPECT_FALSE(list.Save());
+  EXPECT_EQ(queue_.waits, 2);
+  KAVTandemPrinterPList again;
+  EXPECT_EQ(again.Find("Orlix"), "srv.example.com");
+  std::vector<std::string> lines;
+  EXPECT_FALSE(again.GetDataBlob("Orlix", 1, &lines));
+
+  // A job that was cancelled stored nothing either; one still pending when
+  // the wait ends is answered later.
+  orlix::SetCommandJobWait([](const char*) { return orlix::CommandJobEnd::kFailed; });
+  EXPECT_FALSE(again.Save());
+  orlix::SetCommandJobWait([](const char*) { return orlix::CommandJobEnd::kNoEnd; });
+  EXPECT_TRUE(again.Save());
+}
+
+// Elements of any type another program left in the list, dates included,
+// survive a save of the list.
+TEST_F(StoredListTest, ForeignElementsOfEveryTypeSurviveASave) {
+  const PlistArray foreign = Strings({PlistValue(orlix::PlistDate{756216000, 0}), PlistValue(7), PlistValue(0.5),
+                                      PlistValue(orlix::PlistData{0x01}), PlistValue(PlistArray{PlistValue("a")})});
+  {
+    KAVTandemPrinterPList list(foreign);
+    list.Add("Orlix", "Papier glacé 紙", true);
+    ASSERT_TRUE(list.Save());
+  }
+  KAVTandemPrinterPList again;
+  ASSERT_TRUE(again.ReadSucceeded());
+  ASSERT_GE(again.Elements().size(), foreign.size());
+  EXPECT_EQ(PlistArray(again.Elements().begin(), again.Elements().begin() + static_cast<std::ptrdiff_t>(foreign.size())),
+            foreign);
+  EXPECT_EQ(again.Find("Orlix"), "Papier glacé 紙");
 }
 
 TEST_F(StoredListTest, AnUnreadListWithACacheMarkerIsNotSaved) {

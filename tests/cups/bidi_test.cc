@@ -246,6 +246,25 @@ TEST_F(QueueDataTwoUsersTest, AUserMayNotDeleteOrRedirectTheQueuesServerData) {
             }),
             0);
   EXPECT_TRUE(std::filesystem::exists(BidiDataFilePath(folders_.bidi, kQueue)));
+
+// The queue's command processor refuses a list above its limit for a
+// section: the job still completes, and Save reports the list as not saved.
+TEST_F(BidiTest, AddressListTheQueueRefusesIsNotReportedSaved) {
+  ScopedDiagnosticCapture quiet;
+  CupsHost host(kQueue);
+  ScopedCurrentHost installed(host);
+  {
+    KAVTandemPrinterPList list;
+    list.Add(kQueue, "kept.example.com", false);
+    ASSERT_TRUE(list.Save()) << quiet.text();
+  }
+  KAVTandemPrinterPList list;
+  list.AddDataBlob(kQueue, 300, 9, std::vector<std::string>(300, std::string(1000, 'w')));
+  EXPECT_FALSE(list.Save());
+  KAVTandemPrinterPList again;
+  EXPECT_EQ(again.Find(kQueue), "kept.example.com");
+  std::vector<std::string> lines;
+  EXPECT_FALSE(again.GetDataBlob(kQueue, 9, &lines));
 }
 
 }  // namespace

@@ -104,6 +104,22 @@ TEST_F(CommandJobTest, BadCommandsStopNoQueueAndOnlyAnUnwrittenTicketFailsItsJob
   EXPECT_EQ(printer.State(), kPrinterIdle);
 }
 
+// A refused command completes like an accepted one; the job's message tells
+// them apart.
+TEST_F(CommandJobTest, TheWaitTellsARefusedCommandFromAnAcceptedOne) {
+  CupsPrinter printer(kQueue);
+  const std::string refused = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
+  ASSERT_EQ(printer.SendCommand(std::string(300 * 1024, 'x'), refused), kHostOk);
+  const CommandJobResult no = WaitForCommandJobResult(refused.c_str(), JobCompletionTiming{});
+  EXPECT_EQ(no.end, CommandJobEnd::kRefused);
+  EXPECT_NE(no.message.find("exceeds"), std::string::npos) << no.message;
+  const std::string accepted = KAVJobTicket::CreateRandomFileName("Command_KAVPrefs", nullptr);
+  ASSERT_EQ(printer.SendCommand("short", accepted), kHostOk);
+  const CommandJobResult yes = WaitForCommandJobResult(accepted.c_str(), JobCompletionTiming{});
+  EXPECT_EQ(yes.end, CommandJobEnd::kCompleted) << yes.message;
+  EXPECT_EQ(yes.message, "");
+}
+
 TEST_F(CommandJobTest, HostReportsTheQueue) {
   CupsPrinter printer(kQueue);
   EXPECT_TRUE(printer.Exists());

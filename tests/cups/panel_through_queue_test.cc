@@ -215,7 +215,7 @@ TEST_F(PanelThroughQueueTest, SettingsWatermarksAndShortcutsComeBackInTheNextDia
   EXPECT_EQ(marks.selected(), 5);
   EXPECT_NE(std::string(marks.At(marks.count() - 1)->description()).find("RUSH"), std::string::npos);
   std::vector<std::string> shortcuts;
-  for (const auto& s : UI_Panel::Tree().shortcuts) shortcuts.push_back(s.keyword);
+  for (const auto& s : panel->GetUI_PanelPtr()->Tree().shortcuts) shortcuts.push_back(s.keyword);
   EXPECT_EQ(shortcuts, (std::vector<std::string>{"*MediaType", "*VXStaple"}));
   // The pane the second dialog draws shows them.
   ASSERT_EQ(view.pane().controls.size(), 2u);

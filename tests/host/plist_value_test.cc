@@ -20,6 +20,8 @@ PlistValue SampleTree() {
   root.Set("Bytes", PlistData{0x00, 0xff, 0x41, 0x0a});
   root.Set("Empty", PlistData{});
   root.Set("Text", "caf\xc3\xa9 <&> \"quoted\"");
+  root.Set("Modified", PlistDate{756216000, 0});  // 2024-12-18T12:00:00Z
+  root.Set("Dates", PlistArray{PlistValue(PlistDate{-86400, 0}), PlistValue(PlistDate{0, 0})});
   return PlistValue(root);
 }
 
@@ -30,6 +32,24 @@ TEST(PlistValueTest, XmlRoundTripKeepsEveryTypeAndValue) {
   std::optional<PlistValue> back = FromPlistXml(xml);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, tree);
+}
+
+// Dates as other programs write them are read, kept and written back.
+TEST(PlistValueTest, DatesAreKept) {
+  const char* xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<plist version=\"1.0\"><dict><key>when</key><date>2024-12-18T12:00:00Z</date>"
+      "<key>list</key><array><date>2001-01-01T00:00:00Z</date><string>x</string></array></dict></plist>";
+  std::optional<PlistValue> value = FromPlistXml(xml);
+  ASSERT_TRUE(value && value->is_dictionary());
+  const PlistValue* when = value->AsDictionary()->Find("when");
+  ASSERT_TRUE(when && when->is_date());
+  EXPECT_EQ(*when->AsDate(), (PlistDate{756216000, 0}));
+  EXPECT_EQ(PlistValueToText(*when), "2024-12-18T12:00:00Z");
+  ASSERT_EQ(value->AsDictionary()->Find("list")->AsArray()->size(), 2u);
+  const std::string again = ToPlistXml(*value);
+  EXPECT_NE(again.find("<date>2024-12-18T12:00:00Z</date>"), std::string::npos) << again;
+  EXPECT_EQ(FromPlistXml(again), value);
 }
 
 TEST(PlistValueTest, ReadsForeignXmlAndRejectsNonsense) {

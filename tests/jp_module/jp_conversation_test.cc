@@ -105,6 +105,20 @@ TEST_F(ConversationTest, AcceptedConversationInOrderWithThePlainTable) {
   EXPECT_NE(Log().find("EndSession 1\nDllEnd\n"), std::string::npos);
 }
 
+// The panel's window title (looked up in its string table) is the one the
+// module shows, cut to 255 bytes without splitting a character.
+TEST_F(ConversationTest, TheWindowShowsThePanelsTitle) {
+  orlix::ScopedJPPanelLink installed(link_);
+  SetSharedField(block_->bidi, sizeof block_->bidi, "0");
+  Script({0, 0, 1, "", ""});
+  link_.windowTitle = "Préférences d'impression";
+  EXPECT_EQ(mainJP(), 0);
+  EXPECT_NE(Log().find("OpenUI 'Préférences d'impression' 3 0\n"), std::string::npos) << Log();
+  link_.windowTitle = std::string(254, 'x') + "é";
+  EXPECT_EQ(mainJP(), 0);
+  EXPECT_NE(Log().find("OpenUI '" + std::string(254, 'x') + "' 3 0\n"), std::string::npos) << Log();
+}
+
 TEST_F(ConversationTest, TwoWayTableServesTheBidiData) {
   orlix::ScopedJPPanelLink installed(link_);
   SetSharedField(block_->bidi, sizeof block_->bidi, "1");

@@ -49,7 +49,7 @@ TEST_F(PanelTest, QuickAccessTreeOfTheSample) {
   EXPECT_TRUE(data.IsValidBasicPanelControl(Control("*VXColorMode")));  // no *VXCurveAdjust in the sample
   EXPECT_FALSE(data.IsValidBasicPanelControl(nullptr));
 
-  const PPDTree& tree = UI_Panel::Tree();
+  const PPDTree& tree = panel_->GetUI_PanelPtr()->Tree();
   std::vector<std::string> shortcuts;
   for (const auto& s : tree.shortcuts) shortcuts.push_back(s.keyword);
   EXPECT_EQ(shortcuts, (std::vector<std::string>{"*InputSlot", "*VXDuplex", "*VX_PAPER_ORIENTATION", "*VXCopies",

@@ -49,6 +49,30 @@ TEST_F(PersistentPrintSettingsTest, WhatIsStoredComesBackPrivately) {
   EXPECT_FALSE(again.GetValue(CreatePostscriptDataFileKey()));  // one job's ticket is not kept
 }
 
+// Every type a print setting may hold, dates included, comes back.
+TEST_F(PersistentPrintSettingsTest, EveryTypeComesBack) {
+  const std::string path = PrintSettingsPath("orlix-x7500");
+  PlistDictionary paper;
+  paper.Set("com.apple.print.PaperInfo.PMPaperName", PlistValue("Papier glacé 紙"));
+  const std::pair<const char*, PlistValue> values[] = {
+      {"text", PlistValue("Réunion €")},
+      {"integer", PlistValue(-3)},
+      {"real", PlistValue(0.25)},
+      {"boolean", PlistValue(true)},
+      {"data", PlistValue(PlistData{0x00, 0xFF})},
+      {"date", PlistValue(PlistDate{756216000, 0})},
+      {"array", PlistValue(PlistArray{PlistValue(PlistDate{0, 0}), PlistValue("x"), PlistValue(PlistDate{-1, 0})})},
+      {"dictionary", PlistValue(paper)},
+  };
+  {
+    PersistentPrintSettings settings(path);
+    for (const auto& [key, value] : values) settings.SetValue(key, value);
+    ASSERT_TRUE(settings.Save());
+  }
+  PersistentPrintSettings again(path);
+  for (const auto& [key, value] : values) EXPECT_EQ(again.GetValue(key), value) << key;
+}
+
 TEST_F(PersistentPrintSettingsTest, QueueNamesThatAreNoFileNamesAreNotStored) {
   EXPECT_EQ(PrintSettingsPath("../evil"), "");
   EXPECT_EQ(PrintSettingsPath("a/b"), "");

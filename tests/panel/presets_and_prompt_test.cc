@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
@@ -26,7 +27,9 @@ TEST(AutomationPresets, NextName) {
     const char* next;
   };
   for (const Case& c : {Case{"", "Preset 01"}, Case{"Preset 01", "Preset 02"}, Case{"Preset 09", "Preset 10"},
-                        Case{"Preset 10", "Preset 11"}})
+                        Case{"Preset 10", "Preset 11"},
+                        // Every "Preset " goes, not only the first.
+                        Case{"Preset Preset 05", "Preset 06"}, Case{"Preset 1Preset 2", "Preset 13"}})
     EXPECT_EQ(PlistParser::NextPresetName(c.last), c.next) << c.last;
 }
 
@@ -57,6 +60,40 @@ TEST_F(PanelTest, AutomationFileAppliesOnePresetPerDialog) {
   ASSERT_NE(Open(), nullptr);
   stored = FromPlistXml(ReadText(AutomationFilePath()));
   EXPECT_EQ(*stored->AsDictionary()->Find("LastUsedPreset"), PlistValue("Preset 02"));
+}
+
+// Rotating the automation file keeps every entry of every type, dates
+// included, and the permissions the file was given.
+TEST_F(PanelTest, AutomationFileRotationKeepsEveryEntryAndTheMode) {
+  PlistDictionary settings;
+  settings.Set("*VXDuplex", PlistValue("DuplexTumble"));
+  settings.Set("com.apple.print.PrintSettings.PMCopies", PlistValue(3));
+  settings.Set("com.apple.print.PrintSettings.PMScale", PlistValue(0.5));
+  settings.Set("com.apple.print.PrintSettings.PMCollate", PlistValue(true));
+  settings.Set("com.apple.print.ticket.modDate", PlistValue(PlistDate{756216000, 0}));
+  PlistDictionary preset;
+  preset.Set("com.apple.print.preset.settings", PlistValue(settings));
+  preset.Set("com.apple.print.preset.id", PlistValue(PlistData{0x01, 0x02, 0xFF}));
+  PlistDictionary file;
+  file.Set("KAVKey", PlistValue(kAutomationMarker));
+  file.Set("LastUsedPreset", PlistValue(""));
+  file.Set("Preset 01", PlistValue(preset));
+  file.Set("Created", PlistValue(PlistDate{700000000, 0}));
+  file.Set("History", PlistValue(PlistArray{PlistValue(PlistDate{1, 0}), PlistValue("Preset 01"), PlistValue(-2)}));
+  WriteText(AutomationFilePath(), ToPlistXml(PlistValue(file)));
+  ASSERT_EQ(::chmod(AutomationFilePath().c_str(), 0664), 0);
+
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Value("*VXDuplex"), "DuplexTumble");
+  std::optional<PlistValue> stored = FromPlistXml(ReadText(AutomationFilePath()));
+  ASSERT_TRUE(stored && stored->AsDictionary());
+  file.Set("LastUsedPreset", PlistValue("Preset 01"));
+  EXPECT_EQ(*stored->AsDictionary(), file);
+  struct stat info {};
+  ASSERT_EQ(::stat(AutomationFilePath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0664u);
+  // The preset's date reaches the host's settings as a date.
+  EXPECT_EQ(*host_.settings().GetValue("com.apple.print.ticket.modDate"), PlistValue(PlistDate{756216000, 0}));
 }
 
 TEST_F(PanelTest, AutomationFileWithAnotherMarkerIsLeftAlone) {

@@ -71,15 +71,15 @@ TEST_F(PanelTest, JobNoteFieldsKeepTheirRules) {
 
 TEST_F(PanelTest, CustomizationDialogStoresTheChosenList) {
   ASSERT_NE(Open(), nullptr);
-  view_.Script(PanelWindow::kCustomizationDialog, [](ScriptedPanelView& v, PanelEvents& e) {
+  view_.Script(PanelWindow::kCustomizationDialog, [this](ScriptedPanelView& v, PanelEvents& e) {
     const CustomizationDialogData& d = v.customization_data();
     EXPECT_FALSE(d.available.empty());
-    EXPECT_EQ(d.chosen.size(), UI_Panel::Tree().shortcuts.size());
+    EXPECT_EQ(d.chosen.size(), panel_->GetUI_PanelPtr()->Tree().shortcuts.size());
     e.OnCustomizationOK({"*VXStaple", "*VXDuplex", "*NoSuchControl"});
   });
   view_.events()->OnCustomizeQuickAccessClicked();
   std::vector<std::string> chosen;
-  for (const auto& s : UI_Panel::Tree().shortcuts) chosen.push_back(s.keyword);
+  for (const auto& s : panel_->GetUI_PanelPtr()->Tree().shortcuts) chosen.push_back(s.keyword);
   EXPECT_EQ(chosen, (std::vector<std::string>{"*VXStaple", "*VXDuplex"}));
   EXPECT_EQ(view_.pane().controls.size(), 2u);
 
@@ -87,15 +87,15 @@ TEST_F(PanelTest, CustomizationDialogStoresTheChosenList) {
   panel_.reset();
   ASSERT_NE(Open(), nullptr);
   chosen.clear();
-  for (const auto& s : UI_Panel::Tree().shortcuts) chosen.push_back(s.keyword);
+  for (const auto& s : panel_->GetUI_PanelPtr()->Tree().shortcuts) chosen.push_back(s.keyword);
   EXPECT_EQ(chosen, (std::vector<std::string>{"*VXStaple", "*VXDuplex"}));
 
   // OK with an empty list stores the PPD's own shortcuts; Cancel changes nothing.
   view_.Script(PanelWindow::kCustomizationDialog, [](ScriptedPanelView&, PanelEvents& e) { e.OnCustomizationOK({}); });
   view_.events()->OnCustomizeQuickAccessClicked();
-  EXPECT_EQ(UI_Panel::Tree().shortcuts.size(), 6u);
+  EXPECT_EQ(panel_->GetUI_PanelPtr()->Tree().shortcuts.size(), 6u);
   view_.events()->OnCustomizeQuickAccessClicked();  // no actions: the window is cancelled
-  EXPECT_EQ(UI_Panel::Tree().shortcuts.size(), 6u);
+  EXPECT_EQ(panel_->GetUI_PanelPtr()->Tree().shortcuts.size(), 6u);
 }
 
 TEST(StringTables, ParseAndFallBack) {

@@ -3,9 +3,12 @@
 // stand-in conversation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "panel/bonjour_module_controller.h"
 #include "panel/jp_session.h"
 #include "panel/pde_data.h"
+#include "panel/string_tables.h"
 #include "panel/ui_panel.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
@@ -195,6 +198,130 @@ TEST_F(PanelTest, SpecialColourSettingsTravelInJobNotesWithTwoWay) {
   // The defaults button forgets the server preset.
   panel_->DefaultsButton();
   EXPECT_EQ(controls->FindJobNote("*PresetName", true)->CopyNotes(), "");
+}
+
+// Text outside ASCII in every slot the panel stores (the paper-catalog
+// slots, the four lists, the watermarks), from the full properties through
+// a save and the host's settings file into the next dialog.
+TEST_F(PanelTest, NonAsciiTextSurvivesEveryStoredSlot) {
+  ASSERT_NE(Open(), nullptr);
+  const Pairs returned = {{L"VXPCMID", L"紙-17"},
+                          {L"VXPCName", L"Papier glacé 紙"},
+                          {L"VXCoverSizePCMID", L"Couverture é"},
+                          {L"VXCoverSizePCName", L"表紙 Ä"},
+                          {L"RangeProp1", L"Seite 1–3 ü"},
+                          {L"PadCover0", L"Bloc Noël"},
+                          {L"CoverPage_Front", L"封面"},
+                          {L"SlipSheet_Tray", L"Fach 2 ß"}};
+  const std::string watermark = "0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,Entwurf Ä 草稿";
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& fields, SdmListPtr* list) {
+    fields.result = "0";
+    fields.watermarks = {{"0", watermark}};
+    *list = MakeList(returned);
+  });
+  panel_->GetUI_PanelPtr()->LaunchJobProperties(1);
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  EXPECT_EQ(*host_.settings().GetValue("*VXPCName"), PlistValue("Papier glacé 紙"));
+  // The settings go through their file form, as the CUPS host keeps them.
+  const std::string xml = host_.settings().ToXml();
+  MemoryPrintSettings reread;
+  ASSERT_TRUE(reread.LoadXml(xml));
+  EXPECT_EQ(*reread.GetValue("*VXPCName"), PlistValue("Papier glacé 紙"));
+  ASSERT_TRUE(host_.settings().LoadXml(xml));
+  panel_.reset();
+
+  ASSERT_NE(Open(), nullptr);
+  PDEData& data = *panel_->GetPDEDataPtr();
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(data.paperCatalog()[i].value, returned[i].second) << i;
+  struct List {
+    WideKeyValueList* list;
+    const Pairs::value_type& entry;
+  };
+  for (const List& l : {List{&data.mixedMediaList(), returned[4]}, List{&data.padCoverList(), returned[5]},
+                        List{&data.coverPageList(), returned[6]}, List{&data.slipSheetList(), returned[7]}}) {
+    ASSERT_EQ(l.list->count(), 1u) << WideToUtf8(l.entry.first);
+    EXPECT_EQ(l.list->At(0).key, l.entry.first);
+    EXPECT_EQ(l.list->At(0).value, l.entry.second);
+  }
+  panel_->GetUI_PanelPtr()->GetWatermarks(panel_->GetUI_PanelPtr()->fields());
+  ASSERT_EQ(data.watermarks().count(), 1u);
+  EXPECT_EQ(std::string(data.watermarks().At(0)->description()), watermark);
+  // What goes to the next window carries the same texts.
+  Pairs sent = ToPairs(*panel_->GetUI_PanelPtr()->GetDefaultSettings());
+  EXPECT_EQ(Find(sent, L"VXPCName"), L"Papier glacé 紙");
+}
+
+// The paper-catalog slots keep their keys without "*" from the start, and
+// every save stores the catalog name slot, also the "-1" of a slot the
+// module never filled: a reset to defaults then sticks, where a stored name
+// of an earlier window would otherwise come back at the next dialog.
+TEST_F(PanelTest, ADefaultsResetPaperCatalogStaysReset) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  EXPECT_EQ(*host_.settings().GetValue("*VXPCName"), PlistValue("-1"));
+  SetJPRunner([&](const SDMKeyValueList&, JPSessionFields& fields, SdmListPtr* list) {
+    fields.result = "0";
+    *list = MakeList({{L"VXPCName", L"Glossy"}});
+  });
+  panel_->GetUI_PanelPtr()->LaunchJobProperties(1);
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  EXPECT_EQ(*host_.settings().GetValue("*VXPCName"), PlistValue("Glossy"));
+  panel_->DefaultsButton();
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  panel_.reset();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(panel_->GetPDEDataPtr()->paperCatalog()[1].key, L"VXPCName");
+  EXPECT_EQ(panel_->GetPDEDataPtr()->paperCatalog()[1].value, L"-1");
+}
+
+// A returned watermark number past the watermarks there are selects none
+// (the bundle's five here): index 19 of a list of five is no watermark.
+TEST_F(PanelTest, AWatermarkNumberPastTheListSelectsNone) {
+  ASSERT_NE(Open(), nullptr);
+  UI_Panel& ui = *panel_->GetUI_PanelPtr();
+  PDEData& data = *panel_->GetPDEDataPtr();
+  ui.GetWatermarks(ui.fields());
+  ASSERT_EQ(data.watermarks().count(), 5u);
+  struct Case {
+    const wchar_t* value;
+    int selected;
+  };
+  for (const Case& c : {Case{L"5", 4}, Case{L"6", -1}, Case{L"20", -1}, Case{L"25", -1}, Case{L"1", 0}}) {
+    SdmListPtr list = MakeList({{L"VX_WATERMARK", c.value}});
+    ui.SetUpdatedSettings(list.get());
+    EXPECT_EQ(data.watermarks().selected(), c.selected) << c.value;
+  }
+  // The save stores no selection either.
+  SdmListPtr list = MakeList({{L"VX_WATERMARK", L"25"}});
+  ui.SetUpdatedSettings(list.get());
+  data.SaveNonPSSettings();
+  EXPECT_EQ(*host_.settings().GetValue(".SelectedWatermarkKey"), PlistValue(-1));
+}
+
+// The job-properties window's title is looked up in the bundle's
+// "BidiStrings" table.
+TEST_F(PanelTest, JobPropertiesWindowTitleComesFromTheBidiStrings) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(CurrentJPPanelLink(), nullptr);
+  EXPECT_EQ(CurrentJPPanelLink()->windowTitle, "Printing Preferences");
+  EXPECT_EQ(Localized("BidiStrings", "Printing Preferences", "missing").text, "Printing Preferences");
+  panel_.reset();
+
+  const std::string bundle = dir_ + "/Translated.plugin";
+  std::filesystem::copy(SourceBundlePath(), bundle, std::filesystem::copy_options::recursive);
+  const std::string table = bundle + "/Contents/Resources/en.lproj/BidiStrings.strings";
+  std::string text = ReadText(table);
+  const std::string line = "\"Printing Preferences\" = \"Printing Preferences\";";
+  ASSERT_NE(text.find(line), std::string::npos);
+  text.replace(text.find(line), line.size(), "\"Printing Preferences\" = \"Druckeinstellungen für Orlix\";");
+  WriteText(table, text);
+  SetPDEBundlePath(bundle);
+  ClearStringTableCache();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(CurrentJPPanelLink()->windowTitle, "Druckeinstellungen für Orlix");
+  panel_.reset();
+  SetPDEBundlePath(SourceBundlePath());
+  ClearStringTableCache();
 }
 
 // The panel owns one shared settings block, published for the conversation

@@ -77,6 +77,21 @@ TEST_F(PDEDataStoreTest, AWriteKeepsTheOtherUsersEntries) {
   EXPECT_EQ(host_.SentCommands()[0].text, Records({{me_, "new text"}, {"b-user", "B's"}}));
 }
 
+// Entries of any type another program keeps beside the users' texts, dates
+// included, survive a write.
+TEST_F(PDEDataStoreTest, AWriteKeepsEntriesOfEveryType) {
+  orlix::PlistDictionary d;
+  d.Set("b-user", orlix::PlistValue("B's"));
+  d.Set("updated", orlix::PlistValue(orlix::PlistDate{756216000, 0}));
+  d.Set("count", orlix::PlistValue(2));
+  d.Set("blob", orlix::PlistValue(orlix::PlistData{0x00, 0x7F}));
+  StoreSection(orlix::ToPlistXml(orlix::PlistValue(d)));
+  ASSERT_EQ(VXPDEDataWrite(nullptr, "Réunion €", 0), 0);
+  d.Set(me_, orlix::PlistValue("Réunion €"));
+  ASSERT_EQ(host_.SentCommands().size(), 1u);
+  EXPECT_EQ(orlix::FromPlistXml(host_.SentCommands()[0].text), orlix::PlistValue(d));
+}
+
 TEST_F(PDEDataStoreTest, AWriteOverAForeignSectionStartsAFreshDictionary) {
   StoreSection("garbage");
   ASSERT_EQ(VXPDEDataWrite(nullptr, "mine", 0), 0);

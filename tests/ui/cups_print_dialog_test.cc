@@ -100,7 +100,7 @@ class CupsPrintDialogTest : public QObject {
     dialog.open();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTRY_VERIFY(attached->view()->isVisible());
-    const auto& shortcuts = UI_Panel::Tree().shortcuts;
+    const auto& shortcuts = UI_Panel::Current()->Tree().shortcuts;
     QComboBox* duplex = nullptr;
     for (std::size_t i = 0; i < shortcuts.size(); ++i)
       if (shortcuts[i].keyword == "*VXDuplex")

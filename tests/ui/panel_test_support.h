@@ -50,7 +50,7 @@ class PanelFixture : public testsupport::PanelEnvironment {
   }
   // The pane's control of the shortcut with `keyword`, or null.
   QWidget* Shortcut(const char* keyword) {
-    const auto& shortcuts = UI_Panel::Tree().shortcuts;
+    const auto& shortcuts = panel_->GetUI_PanelPtr()->Tree().shortcuts;
     for (std::size_t i = 0; i < shortcuts.size(); ++i)
       if (shortcuts[i].keyword == keyword) return view_.pane()->controlWithTag(static_cast<int>(i));
     return nullptr;

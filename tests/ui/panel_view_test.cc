@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -101,9 +103,9 @@ class PanelViewTest : public QObject {
   }
 
   void customizeRemovesAShortcut() {
-    std::size_t before = UI_Panel::Tree().shortcuts.size();
+    std::size_t before = f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.size();
     QVERIFY(before >= 2);
-    std::string first = UI_Panel::Tree().shortcuts.front().keyword;
+    std::string first = f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.front().keyword;
     OnModal(view(), PanelWindow::kCustomizationDialog, [this] {
       ui::CustomizeDialog* dialog = view()->customizeDialog();
       QTableWidget* table = dialog->table();
@@ -116,21 +118,21 @@ class PanelViewTest : public QObject {
     });
     QTest::mouseClick(view()->customizeButton(), Qt::LeftButton);
     // The first shortcut is gone (and so is any that names no pane control).
-    QVERIFY(UI_Panel::Tree().shortcuts.size() < before);
-    for (const auto& s : UI_Panel::Tree().shortcuts) QVERIFY(s.keyword != first);
+    QVERIFY(f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.size() < before);
+    for (const auto& s : f_->panel_->GetUI_PanelPtr()->Tree().shortcuts) QVERIFY(s.keyword != first);
     QVERIFY(!Shortcut(first.c_str()));
     QVERIFY(!view()->customizeDialog()->isVisible());
   }
 
   void customizeCancelKeepsTheList() {
-    auto before = UI_Panel::Tree().shortcuts.size();
+    auto before = f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.size();
     OnModal(view(), PanelWindow::kCustomizationDialog, [this] {
       ui::CustomizeDialog* dialog = view()->customizeDialog();
       QTest::mouseClick(dialog->defaultsButton(), Qt::LeftButton);
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QTest::mouseClick(view()->customizeButton(), Qt::LeftButton);
-    QCOMPARE(UI_Panel::Tree().shortcuts.size(), before);
+    QCOMPARE(f_->panel_->GetUI_PanelPtr()->Tree().shortcuts.size(), before);
   }
 
   void addressDialogRefusesABadAddress() {
@@ -185,6 +187,34 @@ class PanelViewTest : public QObject {
     QCOMPARE(view()->pane()->y(), paneY - 35);
     QCOMPARE(view()->height(), height - 35);
     uitest::Screenshot(view(), "panel-compact");
+  }
+
+  // A wait that lasts shows the user a progress dialog whose Cancel ends it
+  // at once, without the two-way error alert.
+  void aLongWaitCanBeCancelled() {
+    PanelWaitBounds slow = PanelWaits();
+    slow.connectionErrorStepMs = 10;
+    slow.connectionErrorLimitMs = slow.connectionErrorOverrideLimitMs = 60000;
+    ScopedPanelWaits waits(slow);
+    bool visibleWhenCancelled = false;
+    QObject::connect(view(), &QtPanelView::waitShown, view(), [&](QProgressDialog* dialog) {
+      QTimer::singleShot(800, dialog, [&visibleWhenCancelled, dialog] {
+        visibleWhenCancelled = dialog->isVisible();
+        if (QPushButton* cancel = dialog->findChild<QPushButton*>()) cancel->click();
+      });
+    });
+    bool alerted = false;
+    QObject::connect(view(), &QtPanelView::alertShown, view(), [&alerted](QWidget* alert) {
+      alerted = true;
+      QTimer::singleShot(0, alert, [alert] { alert->close(); });
+    });
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!f_->panel_->WaitForFileToBeCreated("orlix", f_->dir_ + "/never.txt"));
+    QVERIFY(timer.elapsed() < 20000);
+    QVERIFY(visibleWhenCancelled);
+    QVERIFY(!alerted);
+    QVERIFY(!view()->findChild<QProgressDialog*>("orlixWait"));
   }
 
   void popupJobNotesAskedAtPrintTime() {

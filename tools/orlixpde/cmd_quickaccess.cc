@@ -114,7 +114,7 @@ int Run(int argc, char** argv) {
   int status = 0;
   if (!orlixpde::ApplySettings("quickaccess", *panel->getPPDPtr(), options)) status = 2;
   PDEData& data = *panel->GetPDEDataPtr();
-  const orlix::PPDTree& tree = UI_Panel::Tree();
+  const orlix::PPDTree& tree = panel->GetUI_PanelPtr()->Tree();
   const orlix::QuickAccessPane pane = orlix::BuildQuickAccessPane(data, tree);
   std::vector<std::string> hidden;
   data.fetchHiddenKeysFromDMTXML(&hidden);

@@ -268,7 +268,7 @@ CupsHost::CupsHost(std::string queue)
     : printer_(queue), session_(&printer_), settings_(PrintSettingsPath(queue)) {
   identity_.process_name = "orlixpde";
   // The stores that write through command jobs wait on the real print system.
-  SetCommandJobWait(isJobComple);
+  SetCommandJobWait(WaitForCommandJobEnd);
   SetDestinationPPDSource(CupsDestinationPPD);
 }
 

@@ -96,7 +96,8 @@ class PersistentPrintSettings : public PrintSettings {
 std::string PrintSettingsPath(std::string_view queue);
 
 // While it lives, command-job waits (the stores that write through the queue)
-// use isJobComple, and their answers are read from the PPD the wait found.
+// wait on the print system (WaitForCommandJobEnd, which also tells a command
+// the queue refused), and their answers are read from the PPD the wait found.
 class CupsHost : public Host {
  public:
   explicit CupsHost(std::string queue);
