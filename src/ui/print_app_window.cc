@@ -95,18 +95,18 @@ constexpr auto kJobDeadline = std::chrono::minutes(10);
 // command job, so there is nothing to wait for (the job stays queued and
 // is answered when the queue runs again); otherwise the wait runs on a
 // worker thread while the window goes on painting.
-bool ResponsiveCommandJobWait(const char* title) {
-  if (title == nullptr) return false;
+CommandJobEnd ResponsiveCommandJobWait(const char* title) {
+  if (title == nullptr) return CommandJobEnd::kNoEnd;
   Printer* printer = CurrentHost().GetPrinter();
   if (printer != nullptr) {
     const std::string problem = QueueProblem(printer->Name(), CupsQueueState(printer->Name()));
     if (!problem.empty()) {
       LogLine(LogLevel::kWarning, "not waiting for command job " + std::string(title) + ": " + problem);
-      return false;
+      return CommandJobEnd::kNoEnd;
     }
   }
   std::string wanted = title;
-  return WhileResponsive([wanted] { return isJobComple(wanted.c_str()); });
+  return WhileResponsive([wanted] { return WaitForCommandJobEnd(wanted.c_str()); });
 }
 
 // The host orientations in the order of the app's list.
@@ -230,7 +230,7 @@ PrintAppWindow::~PrintAppWindow() {
   cancel_requested_ = true;
   if (worker_.joinable()) worker_.join();
   // No events run while the window goes: the panel's last waits block.
-  if (dynamic_cast<CupsHost*>(host_.get()) != nullptr) SetCommandJobWait(isJobComple);
+  if (dynamic_cast<CupsHost*>(host_.get()) != nullptr) SetCommandJobWait(WaitForCommandJobEnd);
   ClosePanel();
 }
 

@@ -291,6 +291,7 @@ TEST(AddressListMerge, ChangesJoinRecordByRecordAndBlockByBlock) {
        PlistArray{PlistValue("C"), PlistValue("c2"), PlistValue(true), PlistValue("0"), PlistValue("z")}},
   };
   for (const Case& c : cases) EXPECT_EQ(orlix::MergeAddressLists(c.base, c.mine, c.theirs), c.expected) << c.name;
+}
 
 // A list the queue's command processor refuses (above its limit for a
 // section) is reported as not saved, and the stored list stays as it was.

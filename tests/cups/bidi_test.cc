@@ -246,6 +246,7 @@ TEST_F(QueueDataTwoUsersTest, AUserMayNotDeleteOrRedirectTheQueuesServerData) {
             }),
             0);
   EXPECT_TRUE(std::filesystem::exists(BidiDataFilePath(folders_.bidi, kQueue)));
+}
 
 // The queue's command processor refuses a list above its limit for a
 // section: the job still completes, and Save reports the list as not saved.

@@ -158,7 +158,7 @@ Ink RenderInk(const std::string& document) {
 }
 
 QComboBox* ShortcutCombo(ui::QtPanelView* view, const char* keyword) {
-  const auto& shortcuts = UI_Panel::Tree().shortcuts;
+  const auto& shortcuts = UI_Panel::Current()->Tree().shortcuts;
   for (std::size_t i = 0; i < shortcuts.size(); ++i)
     if (shortcuts[i].keyword == keyword)
       return qobject_cast<QComboBox*>(view->pane()->controlWithTag(static_cast<int>(i)));
