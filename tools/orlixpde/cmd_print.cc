@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,14 @@ int Run(int argc, char** argv) {
   OrlixFeaturesPDEPlugIn plugin;
   plugin.initWithBundle(orlix::PDEBundlePath());
   std::vector<std::unique_ptr<OrlixFeaturesPDE>> panels = plugin.PDEPanelsForType(kPrintPanelType, &host, &view);
+  // The scheduler rewrites the PPD in place when a command job answers (for
+  // any user); a copy fetched meanwhile can be cut short. Fetch again.
+  for (int attempt = 1; panels.empty() && attempt <= 3; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+    host.printer().ForgetPPD();
+    if (!host.printer().PPDPath()) break;
+    panels = plugin.PDEPanelsForType(kPrintPanelType, &host, &view);
+  }
   if (panels.empty()) {
     std::fprintf(stderr,
                  "orlixpde print: the PPD of queue '%s' is not one this driver serves (PC file names in %s/Contents/"
