@@ -209,7 +209,6 @@ int Run(int argc, char** argv) {
 // Submits the documents naming the ticket the print path wrote and waits for
 // the job's end; 0 only when it completed.
 int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::steady_clock::time_point deadline) {
-
   // The documents of one job share its ticket; the filter counts them.
   const std::string ticket_id = orlix::DeliveredTicketId(&host.settings());
   if (!ticket_id.empty() && args.files.size() > 1) {
@@ -226,7 +225,7 @@ int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::ste
   const int job = submitted.job_id;
 
   const orlix::JobWait wait = orlix::WaitForJobEnd(job, deadline);
-  orlix::JobEnd end = wait.end;
+  const orlix::JobEnd& end = wait.end;
   const bool completed = end.Completed();
   std::string outcome;
   if (wait.outcome == orlix::JobWaitOutcome::kQueueStopped) {
@@ -250,6 +249,8 @@ int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::ste
   } else {
     std::printf("%s-%d %s%s%s\n", args.queue.c_str(), job, outcome.c_str(), end.message.empty() ? "" : ": ",
                 end.message.c_str());
+  }
+  if (!completed) {
     std::fprintf(stderr, "orlixpde print: job %s-%d was not printed: %s%s%s\n", args.queue.c_str(), job,
                  outcome.c_str(), end.message.empty() ? "" : ": ", end.message.c_str());
   }
