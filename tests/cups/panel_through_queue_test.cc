@@ -16,6 +16,7 @@
 #include "cups_sandbox_env.h"
 #include "host/cups/cups_host.h"
 #include "panel/orlix_features_pde.h"
+#include "panel/print_path.h"
 #include "panel/panel_state.h"
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
@@ -126,6 +127,9 @@ TEST_F(PanelThroughQueueTest, FullPropertiesChangeTheNextPrint) {
     EXPECT_EQ(duplex->CopyCurrentControlValueString().value_or(""), "DuplexTumble");
     panel->saveValuesAndReturnError();
     ASSERT_TRUE(panel->shouldPrint());
+    // No job follows here: its ticket is given back, as a host whose job
+    // could not be made does.
+    DiscardDeliveredTicket(&host.printer(), DeliveredTicketId(&host.settings()));
     panel->printWindowWillClose(true);
     panel.reset();
     host.settings().Save();

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "cups_sandbox_env.h"
+#include "filters/ticket_lookup.h"
 #include "jobticket/injection_site.h"
 #include "jobticket/kav_job_ticket.h"
 #include "serverdata/command_job_seam.h"
@@ -68,9 +69,19 @@ std::vector<std::string> NewDocuments(const std::vector<std::string>& before, st
   return texts;
 }
 
+// The ticket files of the test users (other tests' users are not ours to judge).
 std::vector<std::string> TicketFiles() {
+  std::vector<std::string> prefixes;
+  for (const char* user : {"orlixpde-test-a", "orlixpde-test-b"}) {
+    prefixes.push_back(TicketFileName(user, "00000000-0000-0000-0000-000000000000").substr(0, 41));
+  }
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(TicketFolder())) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(TicketFolder())) {
+    const std::string name = entry.path().filename();
+    for (const std::string& prefix : prefixes) {
+      if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+  }
   return names;
 }
 
@@ -87,7 +98,12 @@ class TwoUsersTest : public ::testing::Test {
     // The queue's PPD as lpadmin leaves it (a command job's answer may have
     // rewritten it with the scheduler's umask).
     const std::string ppd = std::string(std::getenv("CUPS_SERVERROOT")) + "/ppd/" + kQueue + ".ppd";
-    ASSERT_EQ(::chmod(ppd.c_str(), 0640), 0);
+    // (The scheduler may be rewriting it just now: it is briefly missing.)
+    int changed = -1;
+    for (int i = 0; i < 100 && (changed = ::chmod(ppd.c_str(), 0640)) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(changed, 0) << ppd;
     struct stat info {};
     ASSERT_EQ(::stat(ppd.c_str(), &info), 0);
     ASSERT_EQ(info.st_uid, 0u);
@@ -232,6 +248,17 @@ TEST_F(TwoUsersTest, AStoppedQueueIsReportedWithItsReasonWithinSeconds) {
       << output;
   EXPECT_LT(took, std::chrono::seconds(15));
   EXPECT_TRUE(TicketFiles().empty());
+}
+
+TEST_F(TwoUsersTest, AQueueWhosePPDCannotBeHadIsNamedAsSuch) {
+  const std::string raw = "orlix-test-raw";
+  std::string output;
+  ASSERT_EQ(RunProgram({"lpadmin", "-p", raw, "-E", "-v", "file:/dev/null"}, &output), 0) << output;
+  const int status = RunAs(a_, {kOrlixpde, "print", "-d", raw, kDocument}, &output);
+  RunProgram({"lpadmin", "-x", raw});
+  EXPECT_EQ(status, 2) << output;
+  EXPECT_NE(output.find("cannot read the PPD of queue '" + raw + "'"), std::string::npos) << output;
+  EXPECT_EQ(output.find("not one this driver serves"), std::string::npos) << output;
 }
 
 // Not a test of its own: run as another user (with kDumpJobVariable naming

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,14 @@ int Run(int argc, char** argv) {
   OrlixFeaturesPDEPlugIn plugin;
   plugin.initWithBundle(orlix::PDEBundlePath());
   std::vector<std::unique_ptr<OrlixFeaturesPDE>> panels = plugin.PDEPanelsForType(kPrintPanelType, &host, &view);
+  // The scheduler rewrites the PPD in place when a command job answers (for
+  // any user); a copy fetched meanwhile can be cut short. Fetch again.
+  for (int attempt = 1; panels.empty() && attempt <= 3; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+    host.printer().ForgetPPD();
+    if (!host.printer().PPDPath()) break;
+    panels = plugin.PDEPanelsForType(kPrintPanelType, &host, &view);
+  }
   if (panels.empty()) {
     std::fprintf(stderr, "orlixpde print: %s\n",
                  orlix::NotServedMessage("the PPD of queue '" + args.queue + "'").c_str());
@@ -216,7 +225,6 @@ int Run(int argc, char** argv) {
 // Submits the documents naming the ticket the print path wrote and waits for
 // the job's end; 0 only when it completed.
 int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::steady_clock::time_point deadline) {
-
   // The documents of one job share its ticket; the filter counts them.
   const std::string ticket_id = orlix::DeliveredTicketId(&host.settings());
   if (!ticket_id.empty() && args.files.size() > 1) {
@@ -233,7 +241,7 @@ int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::ste
   const int job = submitted.job_id;
 
   const orlix::JobWait wait = orlix::WaitForJobEnd(job, deadline);
-  orlix::JobEnd end = wait.end;
+  const orlix::JobEnd& end = wait.end;
   const bool completed = end.Completed();
   std::string outcome;
   if (wait.outcome == orlix::JobWaitOutcome::kQueueStopped) {
@@ -257,6 +265,8 @@ int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::ste
   } else {
     std::printf("%s-%d %s%s%s\n", args.queue.c_str(), job, outcome.c_str(), end.message.empty() ? "" : ": ",
                 end.message.c_str());
+  }
+  if (!completed) {
     std::fprintf(stderr, "orlixpde print: job %s-%d was not printed: %s%s%s\n", args.queue.c_str(), job,
                  outcome.c_str(), end.message.empty() ? "" : ": ", end.message.c_str());
   }

@@ -115,6 +115,12 @@ std::optional<std::string> CupsPrinter::PPDPath() const {
   return ppd_path_;
 }
 
+void CupsPrinter::ForgetPPD() {
+  if (!ppd_path_.empty()) ::unlink(ppd_path_.c_str());
+  ppd_path_.clear();
+  ppd_time_ = 0;
+}
+
 int CupsPrinter::State() const {
   IppPtr response = PrinterAttributes(name_, "printer-state");
   ipp_attribute_t* attr = response ? ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM) : nullptr;

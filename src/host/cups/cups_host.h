@@ -36,6 +36,9 @@ class CupsPrinter : public Printer {
   // A local link to (or copy of) the queue's PPD, fetched with cupsGetPPD3
   // and refreshed when the server's copy changed.
   std::optional<std::string> PPDPath() const override;
+  // Drops the copy PPDPath fetched, so that the next call fetches afresh
+  // (a copy taken while the scheduler rewrote the PPD can be cut short).
+  void ForgetPPD();
   int State() const override;
   std::string StateMessage() const override;
   std::vector<Paper> PaperList() const override;
