@@ -1,6 +1,7 @@
-// OrlixFeaturesPDE: local presets moved between the queue's PPD and the JP
-// module, server presets, and the automation presets file.
+// OrlixFeaturesPDE: local presets moved between this user's own configuration
+// and the JP module, server presets, and the automation presets file.
 #include "host/host.h"
+#include "host/printer.h"
 #include "customize/customize_pane_controller.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/ui_panel.h"
@@ -15,7 +16,9 @@
 #include "serverdata/ppd_msg_hdlr.h"
 #include "util/log.h"
 #include "util/private_folder.h"
+#include "util/queue_folders.h"
 #include "util/safe_files.h"
+#include "util/user_config.h"
 #include "util/user_notice.h"
 
 namespace {
@@ -27,6 +30,19 @@ bool UsableFolderName(const std::string& name) {
 
 // The JP module's presets: larger files are not ours.
 constexpr std::size_t kMaxPresetsBytes = 16u * 1024u * 1024u;
+
+// This user's presets for the queue: "<queue>.presets.xml" in the user's own
+// configuration. Preset values may hold stored secrets, and two users share
+// a queue, so they are never kept where another account can read or
+// replace them. Empty when the queue's name cannot name a file.
+std::string UserPresetsFileName(orlix::Host* host) {
+  orlix::Printer* printer = host != nullptr ? host->GetPrinter() : nullptr;
+  if (printer == nullptr) return {};
+  std::string queue = printer->Name();
+  queue = queue.substr(0, queue.find('/'));  // "queue/instance" -> "queue"
+  const std::string name = queue + ".presets.xml";
+  return !queue.empty() && orlix::IsPlainFileName(name) ? name : std::string();
+}
 
 }  // namespace
 
@@ -41,8 +57,20 @@ std::string OrlixFeaturesPDE::LocalPresetsFilePath() const {
 void OrlixFeaturesPDE::readLocalPresetsDataFromDynamicPPD() {
   std::string path = LocalPresetsFilePath();
   if (path.empty()) return;
-  CPPDMsgHdlr handler(orlix::PanelState().destinationPPD, "LocalJPPresets");
-  std::string text = handler.GetCStringData();
+  const std::string name = UserPresetsFileName(host_);
+  std::string text;
+  const orlix::OwnedFileStatus status =
+      name.empty() ? orlix::OwnedFileStatus::kMissing : orlix::ReadUserConfigFile(name, kMaxPresetsBytes, &text);
+  if (status == orlix::OwnedFileStatus::kMissing) {
+    // Older clients stored the presets in the queue's PPD: they are taken
+    // from there until this user keeps presets of their own.
+    CPPDMsgHdlr handler(orlix::PanelState().destinationPPD, "LocalJPPresets");
+    text = handler.GetCStringData();
+  } else if (status != orlix::OwnedFileStatus::kOk) {
+    orlix::NoticeUser("the local presets were not handed to the job properties: '" +
+                      orlix::UserConfigFilePath(name) + "' " + orlix::OwnedFileStatusText(status));
+    return;
+  }
   // The presets folder lies in this user's private folder; a folder on the
   // way that another account made or opened is never written into.
   const std::string base = host_->TemporaryFolder();
@@ -66,8 +94,10 @@ void OrlixFeaturesPDE::writeLocalJPPresetsToDynamicPPD() {
     orlix::NoticeUser("the local presets were not kept: '" + path + "' " + orlix::OwnedFileStatusText(status));
     return;
   }
-  if (!sendCommand(text, "Command_PRINTERLOCALPRESETS"))
-    orlix::NoticeUser("the local presets were not kept: the printer's queue did not take them");
+  const std::string name = UserPresetsFileName(host_);
+  std::string why = "the queue's name cannot name a file";
+  if (name.empty() || !orlix::WriteUserConfigFile(name, text, &why))
+    orlix::NoticeUser("the local presets were not kept: " + why);
 }
 
 void OrlixFeaturesPDE::resetJPServerpresetKeys() {

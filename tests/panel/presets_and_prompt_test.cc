@@ -1,4 +1,4 @@
-// Presets (local presets moved through the queue, the automation file) and
+// Presets (this user's local presets, the automation file) and
 // the popup job-notes prompt at print time.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,9 @@
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "ppdx/model_options.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
+#include "serverdata/section_chunks.h"
 #include "support/other_user.h"
+#include "support/ppd_messages.h"
 #include "util/user_notice.h"
 
 namespace orlix::testing {
@@ -106,27 +108,141 @@ TEST_F(PanelTest, AutomationFileWithAnotherMarkerIsLeftAlone) {
   EXPECT_EQ(ReadText(AutomationFilePath()), text);
 }
 
-TEST_F(PanelTest, LocalPresetsGoBackToTheQueue) {
+// The presets the job-properties module edits are this user's own: kept in
+// the user's configuration ("<queue>.presets.xml", 0600), never sent to the
+// queue, whose PPD every user can fetch.
+class LocalPresetsTest : public PanelTest {
+ protected:
+  std::string UserFile(const std::string& config_home) const { return config_home + "/orlixpde/Orlix.presets.xml"; }
+  std::string UserFile() const { return UserFile(config_home_); }
+  // The module's copy after the panel hands the presets over.
+  std::string HandedOver() {
+    panel_->readLocalPresetsDataFromDynamicPPD();
+    return ReadText(panel_->LocalPresetsFilePath());
+  }
+  // The module edits its copy and the window closes.
+  void EditAndStore(const std::string& presets) {
+    WriteText(panel_->LocalPresetsFilePath(), presets);
+    panel_->writeLocalJPPresetsToDynamicPPD();
+  }
+  void AddPPDSection(const std::string& bytes) {
+    WriteText(ppd_path_, ReadText(ppd_path_) + testsupport::PpdLinesFromMessages(FormatPpdUpdateMessages(
+                                                   "VXLocalJPPresets", EncodeSectionChunks(bytes))));
+  }
+};
+
+TEST_F(LocalPresetsTest, KeptInTheUsersOwnFileNotTheQueue) {
   ASSERT_NE(Open(), nullptr);
   const std::string path = panel_->LocalPresetsFilePath();
   EXPECT_EQ(path, dir_ + "/KAV/JPData/Driver_ORX7500.PPD/Presets/presets.xml");
-  // The PPD holds no presets yet: an empty file is made for the module.
-  panel_->readLocalPresetsDataFromDynamicPPD();
-  EXPECT_TRUE(std::filesystem::exists(path));
-  WriteText(path, "<presets/>");
+  // Nothing kept yet: an empty file is made for the module.
+  EXPECT_EQ(HandedOver(), "");
+  const std::string ppd = ReadText(ppd_path_);
   host_.printer().ClearCommands();
-  panel_->writeLocalJPPresetsToDynamicPPD();
-  ASSERT_EQ(host_.SentCommands().size(), 1u);
-  EXPECT_EQ(host_.SentCommands()[0], (SentCommand{"Command_PRINTERLOCALPRESETS", "<presets/>"}));
-  std::filesystem::remove(path);
-  host_.printer().ClearCommands();
-  panel_->writeLocalJPPresetsToDynamicPPD();
+  EditAndStore("<presets/>");
   EXPECT_TRUE(host_.SentCommands().empty());
+  EXPECT_EQ(ReadText(ppd_path_), ppd);
+  EXPECT_EQ(ReadText(UserFile()), "<presets/>");
+  struct stat info {};
+  ASSERT_EQ(::stat(UserFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+  ASSERT_EQ(::stat((config_home_ + "/orlixpde").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  // The next window is handed what was kept.
+  WriteText(path, "stale");
+  EXPECT_EQ(HandedOver(), "<presets/>");
+  // A module that left no presets file changes nothing.
+  std::filesystem::remove(path);
+  panel_->writeLocalJPPresetsToDynamicPPD();
+  EXPECT_EQ(ReadText(UserFile()), "<presets/>");
+  EXPECT_TRUE(host_.SentCommands().empty());
+}
+
+// Two users with windows open on one queue: each store keeps only that
+// user's presets, and neither sees the other's.
+TEST_F(LocalPresetsTest, TwoUsersEachKeepTheirOwn) {
+  const std::string alice = dir_ + "/alice-config";
+  const std::string bob = dir_ + "/bob-config";
+  auto as = [](const std::string& config_home) { ::setenv("XDG_CONFIG_HOME", config_home.c_str(), 1); };
+  as(alice);
+  ASSERT_NE(Open(), nullptr);
+  std::unique_ptr<OrlixFeaturesPDE> alices = std::move(panel_);
+  as(bob);
+  ASSERT_NE(Open(), nullptr);
+  std::unique_ptr<OrlixFeaturesPDE> bobs = std::move(panel_);
+  host_.printer().ClearCommands();
+
+  panel_ = std::move(alices);
+  as(alice);
+  EXPECT_EQ(HandedOver(), "");
+  EditAndStore("<presets owner='alice' pin='secret-a'/>");
+  alices = std::move(panel_);
+
+  panel_ = std::move(bobs);
+  as(bob);
+  EXPECT_EQ(HandedOver(), "");  // not Alice's
+  EditAndStore("<presets owner='bob'/>");
+
+  EXPECT_EQ(ReadText(UserFile(alice)), "<presets owner='alice' pin='secret-a'/>");
+  EXPECT_EQ(ReadText(UserFile(bob)), "<presets owner='bob'/>");
+  EXPECT_EQ(ReadText(ppd_path_).find("alice"), std::string::npos);
+  EXPECT_TRUE(host_.SentCommands().empty());
+  as(alice);
+  EXPECT_EQ(HandedOver(), "<presets owner='alice' pin='secret-a'/>");
+  as(bob);
+  EXPECT_EQ(HandedOver(), "<presets owner='bob'/>");
+  as(config_home_);
+  panel_.reset();
+  alices.reset();
+}
+
+// Presets an older client stored in the queue's PPD are handed over while
+// this user keeps none of their own; once the user stores, their file wins.
+TEST_F(LocalPresetsTest, WithoutAUserFileThePPDsPresetsAreUsed) {
+  AddPPDSection("<presets from='older client'/>");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(HandedOver(), "<presets from='older client'/>");
+  EXPECT_FALSE(std::filesystem::exists(UserFile()));
+  EditAndStore("<presets from='me'/>");
+  EXPECT_EQ(ReadText(UserFile()), "<presets from='me'/>");
+  EXPECT_EQ(HandedOver(), "<presets from='me'/>");
+  // An empty file of the user's is still the user's: no fallback.
+  EditAndStore("");
+  EXPECT_EQ(HandedOver(), "");
+}
+
+// A user file that others may write, or that is too odd to trust, is not
+// handed to the module: the user is told.
+TEST_F(LocalPresetsTest, AUserFileNotPrivateIsRefused) {
+  AddPPDSection("<presets from='older client'/>");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(HandedOver(), "<presets from='older client'/>");
+  EditAndStore("<presets/>");
+  ASSERT_EQ(::chmod(UserFile().c_str(), 0666), 0);
+  WriteText(panel_->LocalPresetsFilePath(), "untouched");
+  ScopedUserNoticeCapture notices;
+  EXPECT_EQ(HandedOver(), "untouched");
+  EXPECT_TRUE(notices.Contains("writable by others"));
+}
+
+// A configuration folder that cannot be written is reported.
+TEST_F(LocalPresetsTest, StoreFailureIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  ASSERT_NE(Open(), nullptr);
+  HandedOver();
+  std::filesystem::create_directories(config_home_ + "/orlixpde");
+  ::chmod((config_home_ + "/orlixpde").c_str(), 0500);
+  ScopedUserNoticeCapture notices;
+  EditAndStore("<presets/>");
+  ::chmod((config_home_ + "/orlixpde").c_str(), 0700);
+  EXPECT_TRUE(notices.Contains("local presets were not kept"));
+  EXPECT_FALSE(std::filesystem::exists(UserFile()));
 }
 
 // The presets travel through this user's private folder only: a folder on
 // the way that others may write, or a presets file of another account, is
-// refused with a notice, and nothing is written or sent.
+// refused with a notice, and nothing is written or kept.
 TEST_F(PanelTest, LocalPresetsRefuseFoldersAndFilesNotPrivate) {
   ASSERT_NE(Open(), nullptr);
   const std::string path = panel_->LocalPresetsFilePath();
@@ -170,6 +286,7 @@ TEST_F(PanelTest, LocalPresetsRefuseFoldersAndFilesNotPrivate) {
     host_.printer().ClearCommands();
     panel_->writeLocalJPPresetsToDynamicPPD();
     EXPECT_TRUE(host_.SentCommands().empty()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(config_home_ + "/orlixpde/Orlix.presets.xml")) << c.name;
     EXPECT_TRUE(notices.Contains(c.notice)) << c.name;
   }
 }

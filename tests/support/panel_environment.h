@@ -1,14 +1,16 @@
 // The print dialog in memory that the panel tests and the widget tests share:
 // the queue's PPD copied into a fresh temporary folder, a memory host whose
 // printer uses it, the bundle of the source tree, an address book and data
-// store in memory, short waits and fresh process-wide state; all of it put
-// back when the environment goes.
+// store in memory, a configuration folder of its own (XDG_CONFIG_HOME, so
+// nothing lands in the real user's), short waits and fresh process-wide
+// state; all of it put back when the environment goes.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/memory_host.h"
@@ -33,6 +35,9 @@ class PanelEnvironment {
     if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
     ppd_path_ = dir_ + "/orlix.ppd";
     std::filesystem::copy_file(ppd, ppd_path_);
+    if (const char* old = getenv("XDG_CONFIG_HOME")) saved_config_home_ = old;
+    config_home_ = dir_ + "/config";
+    setenv("XDG_CONFIG_HOME", config_home_.c_str(), 1);
     ResetPanelState();
     PopupJobNotes() = PopupJobNoteState();
     PPDStream::ClearEndOfDocument();
@@ -60,6 +65,8 @@ class PanelEnvironment {
     SetAutomationFilePath(kDefaultAutomationFile);
     SetConnectionErrorFolder(kDefaultConnectionErrorFolder);
     ResetPanelState();
+    if (saved_config_home_) setenv("XDG_CONFIG_HOME", saved_config_home_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
   PanelEnvironment(const PanelEnvironment&) = delete;
@@ -67,6 +74,8 @@ class PanelEnvironment {
 
   std::string dir_;
   std::string ppd_path_;
+  std::string config_home_;  // XDG_CONFIG_HOME while the environment lives
+  std::optional<std::string> saved_config_home_;
   MemoryHost host_;
   ScopedCurrentHost installed_{host_};
   ScopedPanelWaits waits_{ShortPanelWaits()};
