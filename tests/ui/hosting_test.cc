@@ -21,20 +21,13 @@
 #include "ui/print_app_window.h"
 #include "ui/quick_access_pane.h"
 #include "ui/queue_host.h"
+#include "print_app_test_support.h"
 #include "ui_test_support.h"
 #include "util/private_folder.h"
 
 using namespace orlix;
 
 namespace {
-
-QComboBox* ShortcutCombo(ui::QtPanelView* view, const char* keyword) {
-  const auto& shortcuts = UI_Panel::Current()->Tree().shortcuts;
-  for (std::size_t i = 0; i < shortcuts.size(); ++i)
-    if (shortcuts[i].keyword == keyword)
-      return qobject_cast<QComboBox*>(view->pane()->controlWithTag(static_cast<int>(i)));
-  return nullptr;
-}
 
 int Count(const ui::JobOptions& options, const std::string& key) {
   int n = 0;
@@ -81,7 +74,7 @@ class HostingTest : public QObject {
     // The panel's tab is shown at once.
     QTRY_VERIFY(attached->view()->isVisible());
     uitest::Screenshot(&dialog, "print-dialog");
-    QComboBox* duplex = ShortcutCombo(attached->view(), "*VXDuplex");
+    QComboBox* duplex = uitest::ShortcutCombo(attached->view(), "*VXDuplex");
     QVERIFY(duplex);
     uitest::ChooseComboItem(duplex, 2);
     // The dialog's own copies and orientation, as the user sets them.
@@ -210,10 +203,7 @@ class HostingTest : public QObject {
       sent.push_back({q, file, title, options});
       return SubmittedJob{42, ""};
     };
-    services.wait = [](int, std::chrono::steady_clock::time_point, const std::atomic<bool>*) {
-      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}, ""};
-    };
-    services.queueState = [](const std::string&) { return ui::QueueState{}; };
+    uitest::JobsCompleteAtOnce(services);
     ui::PrintAppWindow window(QString::fromStdString(document), services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -225,7 +215,7 @@ class HostingTest : public QObject {
     window.copiesBox()->selectAll();
     QTest::keyClicks(window.copiesBox(), "3");
     uitest::ChooseComboItem(window.orientationBox(), 1);
-    uitest::ChooseComboItem(ShortcutCombo(window.panelView(), "*VXDuplex"), 1);
+    uitest::ChooseComboItem(uitest::ShortcutCombo(window.panelView(), "*VXDuplex"), 1);
     uitest::Screenshot(&window, "orlixpde-print");
     QSignalSpy finished(&window, &ui::PrintAppWindow::printFinished);
     QTest::mouseClick(window.printButton(), Qt::LeftButton);
@@ -271,10 +261,7 @@ class HostingTest : public QObject {
       sent.push_back(o);
       return SubmittedJob{int(sent.size()), ""};
     };
-    services.wait = [](int, std::chrono::steady_clock::time_point, const std::atomic<bool>*) {
-      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}, ""};
-    };
-    services.queueState = [](const std::string&) { return ui::QueueState{}; };
+    uitest::JobsCompleteAtOnce(services);
     ui::PrintAppWindow window(QString::fromStdString(document), services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -311,7 +298,7 @@ class HostingTest : public QObject {
 
     // The pane's orientation moves the app's; a reverse one stays while the
     // pane agrees with its direction.
-    QComboBox* pane = ShortcutCombo(window.panelView(), "*VX_PAPER_ORIENTATION");
+    QComboBox* pane = uitest::ShortcutCombo(window.panelView(), "*VX_PAPER_ORIENTATION");
     QVERIFY(pane);
     const int landscape = pane->findText("Landscape");
     const int portrait = pane->findText("Portrait");

@@ -33,6 +33,7 @@
 #include "ui/queue_host.h"
 #include "ui/quick_access_pane.h"
 #include "panel_test_support.h"
+#include "print_app_test_support.h"
 #include "ui_test_support.h"
 
 using namespace orlix;
@@ -255,10 +256,7 @@ class LanguagesTest : public QObject {
     services.submit = [](const std::string&, const std::string&, const std::string&, const ui::JobOptions&) {
       return SubmittedJob{7, ""};
     };
-    services.wait = [](int, std::chrono::steady_clock::time_point, const std::atomic<bool>*) {
-      return JobWait{JobWaitOutcome::kEnded, JobEnd{9, ""}, ""};
-    };
-    services.queueState = [](const std::string&) { return ui::QueueState{}; };
+    uitest::JobsCompleteAtOnce(services);
     ui::PrintAppWindow window(QString::fromStdString(document), services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -41,6 +41,7 @@
 #include "ui/print_app_window.h"
 #include "ui/qt_panel_view.h"
 #include "ui/quick_access_pane.h"
+#include "print_app_test_support.h"
 #include "ui_test_support.h"
 
 extern char** environ;
@@ -157,14 +158,6 @@ Ink RenderInk(const std::string& document) {
   return {true, sx / n / w, sy / n / h};
 }
 
-QComboBox* ShortcutCombo(ui::QtPanelView* view, const char* keyword) {
-  const auto& shortcuts = UI_Panel::Current()->Tree().shortcuts;
-  for (std::size_t i = 0; i < shortcuts.size(); ++i)
-    if (shortcuts[i].keyword == keyword)
-      return qobject_cast<QComboBox*>(view->pane()->controlWithTag(static_cast<int>(i)));
-  return nullptr;
-}
-
 PPDXControl* Control(ui::PrintAppWindow& window, const char* keyword) {
   return window.panel()->getPPDPtr()->GetControls()->Find(keyword, nullptr, true);
 }
@@ -241,7 +234,7 @@ class PrintAppCupsTest : public QObject {
     // The accounting notes are asked at print time.
     static_cast<PPDXBooleanControl*>(Control(*window, "*VXDisplayJobTracking"))->SetValue(true);
     static_cast<PPDXPopupControl*>(Control(*window, "*VXAccountSetting"))->SetValue(1);
-    QComboBox* duplex = ShortcutCombo(window->panelView(), "*VXDuplex");
+    QComboBox* duplex = uitest::ShortcutCombo(window->panelView(), "*VXDuplex");
     QVERIFY(duplex);
     uitest::ChooseComboItem(duplex, 1);  // long-edge binding
     window->copiesBox()->setValue(2);
