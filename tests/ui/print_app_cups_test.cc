@@ -101,6 +101,20 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
+// Waits until the queue has no job left to process (the panel's own command
+// jobs included), so that no job's last messages replace a state message
+// the test sets next; false after 30 s.
+bool WaitUntilQueueIsIdle(const char* queue) {
+  for (int i = 0; i < 600; ++i) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    if (count == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 int Run(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -336,6 +350,7 @@ class PrintAppCupsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(window->panel());
     NoPrompt(*window);
+    QVERIFY(WaitUntilQueueIsIdle(kQueue));
     QCOMPARE(Run({"cupsdisable", "-r", "maintenance", kQueue}), 0);
     QString alerted;
     connect(window->panelView(), &ui::QtPanelView::alertShown, this, [&alerted](QWidget* alert) {
