@@ -1,25 +1,27 @@
 // The splicing filter's choice of the job's ticket file, over a ticket folder
-// built from the input. The first line is the path the job names; each
-// further line makes one entry below the ticket folder:
+// built from the input. The first line is the job's ticket reference (a
+// ticket id, or "<id>/<N>" for a job of N documents); each further line makes
+// one entry below the ticket folder:
 //   KIND MODE OWNER NAME [REST]
 // KIND: f a file (REST its text, "\n" a line end; "@ticket TEXT" a valid
 // ticket whose one fragment is TEXT), b a file just over the size limit,
 // d a folder, l a symbolic link (REST its target), h a hard link to the
 // file REST of the outside folder, p a FIFO. MODE is octal; OWNER u is this
 // user, n is nobody (only when run as root). NAME may hold '/': the folders
-// on the way are made, never through a link. In the path and in link
-// targets, $T stands for the ticket folder, $O for a folder outside it and
-// $S for the state folder above it (each without the final '/').
+// on the way are made, never through a link; "$N" in it stands for the file
+// name of the job user's ticket of the reference's id. In link targets, $T
+// stands for the ticket folder, $O for a folder outside it and $S for the
+// state folder above it (each without the final '/').
 //
 // Checks, against the rules as written here rather than the lookup's own
-// code: a ticket is used only when the path names an entry directly in the
-// ticket folder that is a regular file (not a link to one), of this user,
-// not writable by group or others, within the size limit, and always when
-// that entry also has a plain name and can be read; a used ticket gives the fragments of
-// its text and its entry is removed; a ticket not used gives a warning;
-// nothing else below the scratch folder or in the working folder changes
-// (nothing outside the folder is removed, nothing is written or made, no
-// link is followed to remove or change its target).
+// code: for a job of one document, a ticket is used only when the job user's
+// file of that id is a regular file directly in the ticket folder (not a
+// link to one), of this user, not writable by group or others, within the
+// size limit, and always when it also can be read; a used ticket gives the
+// fragments of its text and its entry is removed; a job that names a ticket
+// and gets none is told why, one that names none gets neither; nothing else
+// below the scratch folder or in the working folder changes (for a job of
+// several documents only entries named after that ticket may change).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <set>
 #include <string>
@@ -61,6 +64,15 @@ fs::path State() { return Root() / "state"; }
 fs::path Tickets() { return State() / "tickets"; }
 fs::path Outside() { return Root() / "outside"; }
 
+// The job user's ticket file name of the reference being tried ("$N").
+std::string& TicketName() {
+  static std::string name;
+  return name;
+}
+
+constexpr char kJobUser[] = "alice";
+constexpr char kJobId[] = "7";
+
 std::string Expand(std::string_view text) {
   static const std::string tickets = Tickets().string(), outside = Outside().string(), state = State().string();
   std::string out;
@@ -68,6 +80,11 @@ std::string Expand(std::string_view text) {
     const char which = text[at] == '$' && at + 1 < text.size() ? text[at + 1] : '\0';
     if (which == 'T' || which == 'O' || which == 'S') {
       out += which == 'T' ? tickets : which == 'O' ? outside : state;
+      ++at;
+      continue;
+    }
+    if (which == 'N') {
+      out += TicketName();
       ++at;
       continue;
     }
@@ -173,7 +190,7 @@ void MakeEntry(std::string_view line) {
     if (c < '0' || c > '7') return;
     mode = (mode << 3 | static_cast<mode_t>(c - '0')) & 07777;
   }
-  const fs::path relative{std::string(fields[3])};
+  const fs::path relative{Expand(fields[3])};
   if (relative.filename().empty() || relative.filename() == "." || relative.filename() == "..") return;
   if (!MakeParents(relative)) return;
   const fs::path path = Tickets() / relative;
@@ -253,7 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Prepare();
   auto [head, body] = orlix_fuzz::SplitFirstLine(orlix_fuzz::AsText(data, size));
   if (head.empty() && body.empty()) head = orlix_fuzz::AsText(data, size);
-  const std::string named = Expand(head);
+  const std::string named(head);
+  const std::optional<orlix::TicketReference> reference = orlix::ParseTicketReference(named);
+  TicketName() = reference ? orlix::TicketFileName(kJobUser, reference->id) : std::string();
   for (std::size_t entries = 0; !body.empty() && entries < kMaxEntries; ++entries) {
     auto [line, next] = orlix_fuzz::SplitFirstLine(body);
     if (line.empty() && next.empty()) line = body;
@@ -264,36 +283,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const orlix::QueueFolders folders = orlix::QueueFoldersBelow(State().string());
   FUZZ_CHECK(folders.tickets == Tickets().string() + "/", "the ticket folder is not where the harness made it");
 
-  // The rules: the entry the path names, when it is directly in the folder.
-  std::string name;
-  if (named.size() > folders.tickets.size() && named.compare(0, folders.tickets.size(), folders.tickets) == 0)
-    name = named.substr(folders.tickets.size());
-  const bool direct = !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
-                      name != "." && name != "..";
+  // The rules: the job user's file of the reference's id.
+  const std::string name = TicketName();
+  const bool shared = reference && reference->documents > 1;
   struct stat info {};
-  const bool trusted = direct && ::lstat((folders.tickets + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                       info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+  const bool trusted = !name.empty() && !shared && ::lstat((folders.tickets + name).c_str(), &info) == 0 &&
+                       S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                       (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
                        static_cast<std::size_t>(info.st_size) <= orlix::kMaxTicketBytes;
-  const bool readable = trusted && ((info.st_mode & S_IRUSR) != 0 || ::geteuid() == 0);
-  const bool must_use = readable && orlix::IsPlainFileName(name);
+  const bool must_use = trusted && ((info.st_mode & S_IRUSR) != 0 || ::geteuid() == 0);
 
   std::map<std::string, std::string> before = Snapshot();
   const std::string entry_key = trusted ? (Tickets() / name).lexically_relative(Root()).string() : std::string();
   const std::string text = trusted ? ReadNoFollow(Tickets() / name) : std::string();
 
-  const orlix::JobTicketLookup lookup = orlix::LoadJobTicket(named, folders);
+  const orlix::JobTicketLookup lookup = orlix::LoadJobTicket(named, kJobUser, kJobId, folders);
 
   std::map<std::string, std::string> after = Snapshot();
-  const bool removed = trusted && before.count(entry_key) != 0 && after.count(entry_key) == 0;
-  FUZZ_CHECK(!lookup.fragments || trusted, "a ticket was used that is not a trusted file directly in the folder");
-  FUZZ_CHECK(!must_use || removed, "a trusted ticket directly in the folder was not used");
-  FUZZ_CHECK(!lookup.fragments || removed, "a used ticket was not removed");
-  FUZZ_CHECK(lookup.fragments || !lookup.warning.empty(), "no ticket was used and no warning says why");
-  if (removed) {
-    FUZZ_CHECK(lookup.fragments == orlix::ParseTicketXml(text), "the used ticket gave other fragments than its text");
-    before.erase(entry_key);
+  if (named.empty()) {
+    FUZZ_CHECK(!lookup.fragments && lookup.error.empty(), "a job that names no ticket did not print unchanged");
+  } else {
+    FUZZ_CHECK(lookup.fragments || !lookup.error.empty(), "no ticket was used and no error says why");
   }
-  FUZZ_CHECK(after == before, "the lookup changed, made or removed something it must leave alone");
+  if (shared) {
+    // Only the ticket's own entries (it and the copies claimed for the job)
+    // may change.
+    const std::string own = (Tickets() / name).lexically_relative(Root()).string();
+    auto others = [&own](std::map<std::string, std::string> entries) {
+      std::erase_if(entries, [&own](const auto& entry) { return entry.first.rfind(own, 0) == 0; });
+      return entries;
+    };
+    FUZZ_CHECK(others(after) == others(before), "a shared ticket's lookup changed another entry");
+  } else {
+    const bool removed = trusted && before.count(entry_key) != 0 && after.count(entry_key) == 0;
+    FUZZ_CHECK(!lookup.fragments || trusted, "a ticket was used that is not a trusted file of the job's user");
+    FUZZ_CHECK(!must_use || removed, "the job user's trusted ticket was not used");
+    FUZZ_CHECK(!lookup.fragments || removed, "a used ticket was not removed");
+    if (removed) {
+      FUZZ_CHECK(lookup.fragments == orlix::ParseTicketXml(text), "the used ticket gave other fragments than its text");
+      before.erase(entry_key);
+    }
+    FUZZ_CHECK(after == before, "the lookup changed, made or removed something it must leave alone");
+  }
   FUZZ_CHECK(WorkingFolder() == working, "the lookup changed the working folder");
   return 0;
 }
