@@ -23,6 +23,7 @@
 #include "ui/orlix_print_dialog.h"
 #include "ui/qt_panel_view.h"
 #include "ui/quick_access_pane.h"
+#include "cups_sandbox_support.h"
 #include "ui_test_support.h"
 #include "support/source_bundle.h"
 
@@ -31,32 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using uitest::LoadSandboxEnvironment;
+using uitest::ServerDocuments;
+
 constexpr char kQueue[] = "orlix-x7500";
 bool g_sandbox = false;
-
-// Reads the "export NAME=VALUE" lines the sandbox wrote.
-bool LoadSandboxEnvironment() {
-  std::ifstream in(std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/env");
-  std::string line;
-  int count = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind("export ", 0) != 0) continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    setenv(line.substr(7, eq - 7).c_str(), line.substr(eq + 1).c_str(), 1);
-    ++count;
-  }
-  return count >= 3 && std::getenv("CUPS_SERVER") && fs::exists(std::getenv("CUPS_SERVER"));
-}
-
-std::vector<std::string> ServerDocuments() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/server", ec))
-    if (e.path().extension() == ".ps") out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 std::string NewDocument(const std::vector<std::string>& before) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

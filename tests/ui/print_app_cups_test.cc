@@ -42,6 +42,7 @@
 #include "ui/qt_panel_view.h"
 #include "ui/quick_access_pane.h"
 #include "print_app_test_support.h"
+#include "cups_sandbox_support.h"
 #include "ui_test_support.h"
 
 extern char** environ;
@@ -51,34 +52,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using uitest::LoadSandboxEnvironment;
+using uitest::ServerDocuments;
+using uitest::ServerFolder;
+
 constexpr char kQueue[] = "orlix-x7500";
 const std::string kDocument = ORLIX_SAMPLES_DIR "/one-page.ps";
 bool g_sandbox = false;
-
-bool LoadSandboxEnvironment() {
-  std::ifstream in(std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/env");
-  std::string line;
-  int count = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind("export ", 0) != 0) continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    setenv(line.substr(7, eq - 7).c_str(), line.substr(eq + 1).c_str(), 1);
-    ++count;
-  }
-  return count >= 3 && std::getenv("CUPS_SERVER") && fs::exists(std::getenv("CUPS_SERVER"));
-}
-
-std::string ServerFolder() { return std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/server"; }
-
-std::vector<std::string> ServerDocuments() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(ServerFolder(), ec))
-    if (e.path().extension() == ".ps") out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // The path of a document the stand-in received after `before`, or empty.
 std::string NewDocument(const std::vector<std::string>& before) {
