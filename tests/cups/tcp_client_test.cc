@@ -102,6 +102,9 @@ TEST_F(TcpClientTest, ServerDataAndAPrintWithItsTicket) {
   EXPECT_NE(out.find("Black Toner"), std::string::npos) << out;
   EXPECT_NE(out.find("tray-1"), std::string::npos) << out;
   EXPECT_EQ(FilesBelow(desktop_state_), std::vector<std::string>{});
+  // Shown again later from what the queue published.
+  ASSERT_EQ(run({kOrlixpde, "bidi", "show", "-d", kQueue}, &out), 0) << out;
+  EXPECT_NE(out.find("Black Toner"), std::string::npos) << out;
 
   const std::vector<std::string> before = ServerDocuments();
   ASSERT_EQ(run({kOrlixpde, "print", "-d", kQueue, "--keys", ORLIX_SAMPLES_DIR "/demo-keys.conf", "-o", "VXDuplex=DuplexNoTumble", "-o", "VXStaple=TopLeft",

@@ -20,6 +20,7 @@
 #include "model_support.h"
 #include "host/cups/cups_host.h"
 #include "serverdata/command_job_seam.h"
+#include "serverdata/ppd_file_ptr.h"
 #include "serverdata/published_server_data.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/server_data_fetch.h"
@@ -42,9 +43,10 @@ constexpr const char* kUsage =
     "       'show' does. Only root or the group lpadmin may name another host\n"
     "       than the queue's own.\n"
     "show   decodes a bidi data file (FILE, or the file of QUEUE in the driver's\n"
-    "       folder) into what the job-properties window is given: trays and\n"
-    "       their paper, toner levels, server facts, features, presets, help\n"
-    "       strings, defaults and the server's description.\n"
+    "       folder, else the data last published in QUEUE's PPD) into what the\n"
+    "       job-properties window is given: trays and their paper, toner\n"
+    "       levels, server facts, features, presets, help strings, defaults and\n"
+    "       the server's description.\n"
     "  --json                 one JSON object instead of text\n"
     "\n"
     "Exit status: 0 shown; 1 the print server could not be reached (its reason is\n"
@@ -375,6 +377,12 @@ int Run(int argc, char** argv) {
   }
   std::optional<std::string> text = ReadFile(args.file);
   if (!text && !args.queue.empty() && !Exists(args.file)) {
+    // Not the print server: the data the queue last published in its PPD.
+    orlix::CupsPrinter printer(args.queue);
+    const std::optional<std::string> ppd = printer.PPDPath();
+    orlix::PpdFilePtr file = orlix::OpenPpdFile(ppd ? ppd->c_str() : nullptr);
+    if (std::string published = orlix::ReadLastPublishedServerData(file.get()); !published.empty())
+      return Show(published, args.json);
     // Nothing fetched yet for the queue: say what to do, not which file.
     std::fprintf(stderr, "orlixpde bidi: no server data for queue '%s' yet: run `orlixpde bidi fetch -d %s --address HOST`\n",
                  args.queue.c_str(), args.queue.c_str());
