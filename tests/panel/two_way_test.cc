@@ -342,7 +342,10 @@ TEST_F(PanelTest, AnswersPublishedInThePPDReachADesktopWithoutTheServersFolders)
        {}, {"BIDI_SPOOLER_DELAY_S"}, ""},
   };
   PluginFolderIsTestFolder();
-  SetPublishedServerDataProbe(ScriptedProbe);
+  struct ProbeInstalled {
+    ProbeInstalled() { SetPublishedServerDataProbe(ScriptedProbe); }
+    ~ProbeInstalled() { SetPublishedServerDataProbe(nullptr); }
+  } installed;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     panel_.reset();
@@ -360,7 +363,6 @@ TEST_F(PanelTest, AnswersPublishedInThePPDReachADesktopWithoutTheServersFolders)
     EXPECT_EQ(panel_->getBidiDataCopy(), c.data);
     EXPECT_FALSE(std::filesystem::exists(PanelState().bididataFilePath));
   }
-  SetPublishedServerDataProbe(nullptr);
 }
 
 // With two-way off and no file of this machine's, the data the queue last
