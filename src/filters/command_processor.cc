@@ -19,6 +19,7 @@
 #include "host/plist_value.h"
 #include "jobticket/kav_job_ticket.h"
 #include "serverdata/ppd_file_ptr.h"
+#include "serverdata/published_server_data.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/server_data_fetch.h"
 #include "util/file_lock.h"
@@ -361,8 +362,13 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::
   fetch.ppdLocation = std::string(ppdCopy);
   fetch.languageCode = QueueLanguage(request);
   fetch.timeout = timeout;
-  std::string reason;
-  switch (FetchServerData(fetch, &reason)) {
+  std::string reason, text_fetched;
+  const FetchResult result = FetchServerData(fetch, &reason, &text_fetched);
+  // The same answer through the queue's PPD, for desktops that reach the
+  // queue over the network and never see this machine's folders.
+  answer.outcome.messages += PublishServerDataMessages(request.ppd, id, result == FetchResult::kWritten,
+                                                       result == FetchResult::kWritten ? text_fetched : reason);
+  switch (result) {
     case FetchResult::kWritten:
     case FetchResult::kConnectionError:
       return answer.Accept("request " + Printable(id, 64) + ": " + Printable(reason, 200));
@@ -371,6 +377,34 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::
       break;
   }
   return answer.Refuse("request " + Printable(id, 64) + ": " + Printable(reason, 200));
+}
+
+std::string PublishServerDataMessages(const std::string& ppdPath, std::string_view id, bool fetched,
+                                      std::string_view textOrReason) {
+  std::string messages;
+  bool ok = fetched;
+  std::string why(textOrReason);
+  if (ok && textOrReason.size() > kMaxPublishedDataBytes) {
+    ok = false;
+    why = "the print server's data (" + std::to_string(textOrReason.size()) + " bytes) is too large for the queue's PPD";
+  }
+  const std::string line = PublishedAnswerLine(id, ok, why);
+  if (line.empty()) return messages;
+  if (ok) {
+    const std::vector<std::string> chunks = EncodeSectionChunks(textOrReason);
+    messages += FormatPpdUpdateMessages(kPublishedDataSection, chunks);
+    messages += ClearChunkMessages(kPublishedDataSection, static_cast<std::uint32_t>(chunks.size()) + 1,
+                                   UsedChunkEnd(ppdPath, kPublishedDataSection));
+  }
+  PpdFilePtr ppd = OpenPpdFile(ppdPath.c_str());
+  const SectionReadResult previous = ReadSectionFromPpd(ppd.get(), kPublishedAnswersSection);
+  const std::string answers = MergePublishedAnswers(
+      previous.outcome == SectionReadResult::Outcome::kComplete ? previous.bytes.view() : std::string_view(), line);
+  const std::vector<std::string> chunks = EncodeSectionChunks(answers);
+  messages += FormatPpdUpdateMessages(kPublishedAnswersSection, chunks);
+  messages += ClearChunkMessages(kPublishedAnswersSection, static_cast<std::uint32_t>(chunks.size()) + 1,
+                                 UsedChunkEnd(ppdPath, kPublishedAnswersSection));
+  return messages;
 }
 
 CommandOutcome ProcessCommand(const CommandRequest& request) {

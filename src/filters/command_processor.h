@@ -64,9 +64,18 @@ CommandOutcome ProcessCommand(const CommandRequest& request);
 // (id::DELIMIT::address::DELIMIT::PPD copy path + info). Asks the print
 // server at the address and writes the queue's bidi data file, or the
 // connection-error file when the server cannot be reached (both accepted);
-// a malformed request is refused and writes nothing.
+// the same answer is published in the queue's PPD (PublishServerDataMessages).
+// A malformed request is refused and writes nothing.
 CommandOutcome HandleUpdateCommands(const CommandRequest& request);
 // The same with another timeout for the server's answer.
 CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::milliseconds timeout);
+
+// The "PPD:" messages that publish one request's answer in the queue's PPD
+// (serverdata/published_server_data.h): with `fetched`, the bidi data text
+// `textOrReason` and "ID ok"; otherwise "ID error <textOrReason>". The
+// request's line goes first in the answers the PPD at `ppdPath` holds;
+// chunks a longer earlier section left are emptied. Empty for an unusable id.
+std::string PublishServerDataMessages(const std::string& ppdPath, std::string_view id, bool fetched,
+                                      std::string_view textOrReason);
 
 }  // namespace orlix

@@ -121,8 +121,10 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
     kCancelled,    // the user ended the wait
   };
   // Sends "Command_UpdateCommands" for the server's data and waits for the
-  // answer written after the request (the bidi data file or the
-  // connection-error file). Shows nothing.
+  // answer written after the request: the bidi data file or the
+  // connection-error file, or the same answer published in the queue's PPD
+  // (a desktop that reaches the queue over the network sees only that).
+  // Shows nothing.
   ServerDataAnswer RequestServerData();
   // The address the server's data is asked from: the address field, else
   // the remembered address.
@@ -194,6 +196,8 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   int busy_continue_ = 0;
   std::string fdata_;
   bool read_wait_cancelled_ = false;  // the user ended readBidiData's wait
+  // Server data the queue published in its PPD for the last request.
+  std::optional<std::string> published_data_;
   std::string random_bidi_id_;
   bool customization_open_ = false;
   std::vector<std::string> customization_saved_;

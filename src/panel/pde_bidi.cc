@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "panel/bonjour_module_controller.h"
@@ -18,7 +19,9 @@
 #include "panel/ui_panel.h"
 #include "ppdx/kav_ppd.h"
 #include "serverdata/command_job_seam.h"
+#include "serverdata/ppd_file_ptr.h"
 #include "serverdata/ppd_msg_hdlr.h"
+#include "serverdata/published_server_data.h"
 #include "util/log.h"
 #include "util/queue_folders.h"
 
@@ -114,23 +117,55 @@ AnswerFiles AnswerFilesOf(const std::string& queueName) {
           orlix::JoinFolder(orlix::ConnectionErrorFolder(), "kav_timeout_override.txt")};
 }
 
-enum class AnswerWait { kFile, kConnectionError, kTimedOut, kCancelled };
+enum class AnswerWait { kFile, kConnectionError, kPublished, kPublishedError, kTimedOut, kCancelled };
+
+// Asks whether the answer was published in the queue's PPD (a desktop that
+// does not see the print server's folders learns it only there).
+using PublishedProbe = std::function<orlix::PublishedServerData()>;
 
 // Waits until the connection-error file exists or the file at `path` can be
-// opened; with `since`, files written before it do not count. While the
-// timeout-override file exists the wait is longer; it always ends.
+// opened, or `probe` (when given) finds the answer published; with `since`,
+// files written before it do not count. While the timeout-override file
+// exists the wait is longer; it always ends.
 AnswerWait WaitForAnswerFile(const AnswerFiles& files, const std::string& path, const std::optional<timespec>& since,
-                             UserWait& wait) {
+                             UserWait& wait, const PublishedProbe& probe = {},
+                             orlix::PublishedServerData* published = nullptr) {
   const orlix::PanelWaitBounds waits = orlix::PanelWaits();
   int waited = 0;
   while (true) {
     if (WrittenSince(files.errorFile, since)) return AnswerWait::kConnectionError;
     if (WrittenSince(path, since) && std::ifstream(path).good()) return AnswerWait::kFile;
+    if (probe) {
+      orlix::PublishedServerData answer = probe();
+      if (answer.state != orlix::PublishedServerData::State::kPending) {
+        const bool data = answer.state == orlix::PublishedServerData::State::kData;
+        if (published != nullptr) *published = std::move(answer);
+        return data ? AnswerWait::kPublished : AnswerWait::kPublishedError;
+      }
+    }
     if (!wait.Pause(waits.connectionErrorStepMs)) return AnswerWait::kCancelled;
     waited += waits.connectionErrorStepMs;
     const int limit = FileExists(files.overrideFile) ? waits.connectionErrorOverrideLimitMs : waits.connectionErrorLimitMs;
     if (waited > limit) return AnswerWait::kTimedOut;
   }
+}
+
+// `text` with every line (ended by LF, CR LF or a lone CR) ending in LF.
+std::string LinesOf(const std::string& text) {
+  std::string lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines += line + "\n";
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines += line + "\n";
+  return lines;
 }
 
 std::string FirstLineOf(const std::string& path) {
@@ -192,19 +227,7 @@ bool OrlixFeaturesPDE::readBidiData() {
     return false;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fdata_.clear();
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      fdata_ += line + "\n";
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) fdata_ += line + "\n";
+  fdata_ = LinesOf(text);
   return true;
 }
 
@@ -277,18 +300,29 @@ OrlixFeaturesPDE::ServerDataAnswer OrlixFeaturesPDE::RequestServerData() {
   // Files of an earlier request may still lie there; only what the command
   // processor writes for this one counts.
   const timespec since = FileClockNow();
+  published_data_.reset();
   if (!sendUpdateCommandToQCPWithCommand("", "")) {
     orlix::LogLine(orlix::LogLevel::kWarning, "two-way: the request for the print server's data could not be sent");
     return ServerDataAnswer::kNotSent;
   }
+  const std::string queue = state.sessionQueueName;
+  const std::string id = random_bidi_id_;
+  orlix::PublishedServerData published;
   AnswerWait end;
   {
     UserWait wait(view_, WaitingForServer());
-    end = WaitForAnswerFile(files, state.bididataFilePath, since, wait);
+    end = WaitForAnswerFile(files, state.bididataFilePath, since, wait,
+                            [&queue, &id] { return orlix::ProbePublishedServerData(queue, id); }, &published);
   }
   switch (end) {
     case AnswerWait::kFile:
       return ServerDataAnswer::kData;
+    case AnswerWait::kPublished:
+      published_data_ = std::move(published.text);
+      return ServerDataAnswer::kData;
+    case AnswerWait::kPublishedError:
+      orlix::LogLine(orlix::LogLevel::kWarning, "two-way: the print server cannot be reached: " + published.text);
+      return ServerDataAnswer::kUnreachable;
     case AnswerWait::kCancelled:
       orlix::LogLine(orlix::LogLevel::kInfo, "two-way: the user ended the wait for the print server's data");
       return ServerDataAnswer::kCancelled;
@@ -366,10 +400,18 @@ void OrlixFeaturesPDE::launchFullProperties() {
       }
     }
   }
-  // Without two-way nothing is on its way: read what is there, no waiting.
-  if ((waitForData || FileExists(state.bididataFilePath)) && !readBidiData() && read_wait_cancelled_) {
+  if (published_data_) {
+    // The queue's answer came through its PPD.
+    fdata_ = LinesOf(*published_data_);
+    published_data_.reset();
+  } else if ((waitForData || FileExists(state.bididataFilePath)) && !readBidiData() && read_wait_cancelled_) {
+    // Without two-way nothing is on its way: read what is there, no waiting.
     ui_panel_->DrawUserPane();
     return;
+  } else if (!waitForData && !FileExists(state.bididataFilePath)) {
+    // No file of this machine's: what the queue last published, if anything.
+    orlix::PpdFilePtr ppd = orlix::OpenPpdFile(state.destinationPPD.c_str());
+    if (std::string text = orlix::ReadLastPublishedServerData(ppd.get()); !text.empty()) fdata_ = LinesOf(text);
   }
   updatePageSizeAndInputSlot();
   if (fdata_.empty()) {

@@ -514,7 +514,7 @@ bool WriteConnectionErrorFile(const std::string& folder, const std::string& queu
   return ReplaceFile(dir, "ConnectionErrorInfoFile" + queue + ".txt", reason + "\n");
 }
 
-FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reason) {
+FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reason, std::string* bidi_text) {
   auto say = [&](std::string text) {
     if (reason != nullptr) *reason = std::move(text);
   };
@@ -583,7 +583,8 @@ FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reas
   }
 
   ServerSections sections = SectionsFromPrinterAttributes(answer.get(), request);
-  if (!WriteBidiDataFile(request.bidiFolder, request.queue, BidiDataText(sections))) {
+  std::string text = BidiDataText(sections);
+  if (!WriteBidiDataFile(request.bidiFolder, request.queue, text)) {
     // Whoever waits for the data learns why at once, not after its wait.
     const std::string why = "cannot write " + BidiDataFilePath(request.bidiFolder, request.queue) + ": " +
                             std::strerror(errno);
@@ -593,6 +594,7 @@ FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reas
   }
   unlink(ConnectionErrorFilePath(request.cacheFolder, request.queue).c_str());
   say("server data of " + uri + " written (" + std::to_string(sections.size()) + " sections)");
+  if (bidi_text != nullptr) *bidi_text = std::move(text);
   return FetchResult::kWritten;
 }
 

@@ -80,7 +80,9 @@ std::string ConnectionErrorFilePath(const std::string& folder, const std::string
 // Asks the server and writes the files. A failure leaves the last good bidi
 // data file in place and writes the connection-error file naming the cause
 // (no answer in time, refused, cannot write). `reason`, when not null,
-// receives a line for the job's log.
-FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reason);
+// receives a line for the job's log; `bidi_text`, when not null, the text
+// written (kWritten only).
+FetchResult FetchServerData(const ServerFetchRequest& request, std::string* reason,
+                            std::string* bidi_text = nullptr);
 
 }  // namespace orlix

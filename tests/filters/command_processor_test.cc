@@ -19,6 +19,7 @@
 #include "jobticket/kav_job_ticket.h"
 #include "filters/queue_data_rights.h"
 #include "serverdata/ppd_file_ptr.h"
+#include "serverdata/published_server_data.h"
 #include "serverdata/section_chunks.h"
 #include "support/other_user.h"
 #include "support/ppd_messages.h"
@@ -410,6 +411,80 @@ TEST_F(CommandProcessorTest, RememberedAnswersAreNoLongerKeptInTheQueue) {
   Apply(outcome);
   EXPECT_EQ(StoredSection("VXPopupJnData"), "");
   EXPECT_EQ(ReadTextFile(ppd_).find("eNr"), std::string::npos) << "old chunks are emptied";
+}
+
+// Each request's answer is published in the queue's PPD for desktops that
+// never see this machine's folders: read back with libcups, a later
+// request's answer goes first, the data stays until a fetch replaces it, and
+// a smaller publish leaves no chunk of a larger one.
+TEST_F(CommandProcessorTest, ServerDataAnswersArePublishedInThePPD) {
+  using State = PublishedServerData::State;
+  MakePpd();
+  auto answer = [&](const std::string& id) {
+    PpdFilePtr ppd = OpenPpdFile(ppd_.c_str());
+    EXPECT_NE(ppd, nullptr);
+    return ReadPublishedServerData(ppd.get(), id);
+  };
+  std::string big;  // a bidi data text of many lines that compresses poorly
+  std::uint32_t state = 777;
+  for (int line = 0; line < 200; ++line) {
+    big += "VXTrayInfo" + std::to_string(line) + ": ";
+    for (int i = 0; i < 60; ++i) {
+      state = state * 1103515245u + 12345u;
+      big += static_cast<char>('A' + (state >> 16) % 26);
+    }
+    big += "\n";
+  }
+  const std::string first = PublishServerDataMessages(ppd_, "REQ-1", true, big);
+  ExpectSafeUpdateMessages(first);
+  CommandOutcome outcome;
+  outcome.messages = first;
+  Apply(outcome);
+  const std::uintmax_t big_size = fs::file_size(ppd_);
+  EXPECT_EQ(answer("REQ-1").state, State::kData);
+  EXPECT_EQ(answer("REQ-1").text, big);
+  EXPECT_EQ(answer("REQ-2").state, State::kPending);
+
+  // A failed fetch: its reason is the answer, the last good data stays.
+  outcome.messages = PublishServerDataMessages(ppd_, "REQ-2", false, "cannot connect: connection refused\nmore");
+  Apply(outcome);
+  EXPECT_EQ(answer("REQ-2").state, State::kError);
+  EXPECT_EQ(answer("REQ-2").text, "cannot connect: connection refused more");
+  EXPECT_EQ(answer("REQ-1").text, big);
+
+  // A smaller text replaces the data; the chunks of the larger are emptied.
+  outcome.messages = PublishServerDataMessages(ppd_, "REQ-3", true, "VXTonerInfo0000: x\n");
+  ExpectSafeUpdateMessages(outcome.messages);
+  Apply(outcome);
+  EXPECT_EQ(answer("REQ-3").text, "VXTonerInfo0000: x\n");
+  EXPECT_EQ(answer("REQ-1").text, "VXTonerInfo0000: x\n");  // the newest data answers an older "ok"
+  EXPECT_EQ(StoredSection("VXServerDataAnswers"), "REQ-3 ok\nREQ-2 error cannot connect: connection refused more\nREQ-1 ok\n");
+  EXPECT_LT(fs::file_size(ppd_), big_size / 3);
+
+  // Only the most recent requests are kept; an id cannot be a list line.
+  for (int i = 0; i < 20; ++i) {
+    outcome.messages = PublishServerDataMessages(ppd_, "R" + std::to_string(i), false, "refused");
+    Apply(outcome);
+  }
+  EXPECT_EQ(answer("R19").state, State::kError);
+  EXPECT_EQ(answer("R4").state, State::kError);
+  EXPECT_EQ(answer("R3").state, State::kPending);
+  for (const char* id : {"", "two words", "line\nbreak"})
+    EXPECT_EQ(PublishServerDataMessages(ppd_, id, false, "x"), "") << id;
+}
+
+// The request as the panel sends it: an unreachable server's cause reaches
+// the PPD under the request's id.
+TEST_F(CommandProcessorTest, AnUnreachableServerIsPublishedUnderTheRequestsId) {
+  MakePpd();
+  const CommandOutcome update = Run("Command_UpdateCommands", "ID-9::DELIMIT::127.0.0.1:9::DELIMIT::/tmp/kavcopy.ppd");
+  EXPECT_TRUE(update.accepted) << update.messages;
+  ExpectSafeUpdateMessages(update.messages);
+  Apply(update);
+  PpdFilePtr ppd = OpenPpdFile(ppd_.c_str());
+  const PublishedServerData answer = ReadPublishedServerData(ppd.get(), "ID-9");
+  EXPECT_EQ(answer.state, PublishedServerData::State::kError);
+  EXPECT_NE(answer.text.find("refused"), std::string::npos) << answer.text;
 }
 
 TEST(CommandBaseName, StripsOnlyAUuid) {

@@ -11,6 +11,9 @@
 #include "panel/pde_data.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "serverdata/published_server_data.h"
+#include "serverdata/section_chunks.h"
+#include "support/ppd_messages.h"
 
 namespace orlix::testing {
 namespace {
@@ -303,6 +306,81 @@ TEST_F(PanelTest, FullPropertiesFindTheQueuesDataBehindAPlainPPD) {
   EXPECT_NE(panel_->getBidiDataCopy(), "");
   EXPECT_EQ(windows_.size(), 1u);
   EXPECT_TRUE(view_.AlertTitleKeys().empty());
+}
+
+// A desktop that reaches the queue over the network: the queue's command
+// processor writes into the print server's folders, never into this
+// machine's; its answer comes through the queue's PPD.
+struct PublishedAnswers {
+  std::vector<PublishedServerData> script;  // one per probe; the last repeats
+  std::vector<std::string> ids;             // the ids asked about
+};
+PublishedAnswers& Published() {
+  static PublishedAnswers answers;
+  return answers;
+}
+PublishedServerData ScriptedProbe(const std::string&, std::string_view id) {
+  PublishedAnswers& p = Published();
+  p.ids.emplace_back(id);
+  return p.script[std::min(p.ids.size(), p.script.size()) - 1];
+}
+
+TEST_F(PanelTest, AnswersPublishedInThePPDReachADesktopWithoutTheServersFolders) {
+  using State = PublishedServerData::State;
+  struct Case {
+    const char* name;
+    std::vector<PublishedServerData> script;
+    std::vector<std::string> windows;
+    std::vector<std::string> alerts;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"data", {{State::kPending, ""}, {State::kData, "VXTrayInfo0000: remote\r\nVXTrayInfo0001: "}},
+       {"1"}, {}, "VXTrayInfo0000: remote\nVXTrayInfo0001: \n"},
+      // Told at once, not after the whole wait; Cancel opens nothing.
+      {"unreachable", {{State::kPending, ""}, {State::kError, "connection refused"}},
+       {}, {"BIDI_SPOOLER_DELAY_S"}, ""},
+  };
+  PluginFolderIsTestFolder();
+  struct ProbeInstalled {
+    ProbeInstalled() { SetPublishedServerDataProbe(ScriptedProbe); }
+    ~ProbeInstalled() { SetPublishedServerDataProbe(nullptr); }
+  } installed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel_.reset();
+    view_.ClearAlerts();
+    ASSERT_NE(Open(), nullptr);
+    TwoWayOn("10.1.1.1");
+    RecordWindows();
+    host_.printer().SetCommandHandler([](const SentCommand&) {});  // nothing lands here
+    Published() = {c.script, {}};
+    view_.QueueAlertAnswer(1);
+    panel_->launchFullProperties();
+    EXPECT_EQ(Published().ids, std::vector<std::string>(2, panel_->randomStringForBIDIFile()));
+    EXPECT_EQ(windows_, c.windows);
+    EXPECT_EQ(view_.AlertTitleKeys(), c.alerts);
+    EXPECT_EQ(panel_->getBidiDataCopy(), c.data);
+    EXPECT_FALSE(std::filesystem::exists(PanelState().bididataFilePath));
+  }
+}
+
+// With two-way off and no file of this machine's, the data the queue last
+// published in its PPD opens the window.
+TEST_F(PanelTest, WithoutTwoWayTheLastPublishedDataIsRead) {
+  PluginFolderIsTestFolder();
+  std::string ppd = ReadText(ppd_path_);
+  const std::string data = "VXTrayInfo0000: published\n";
+  const std::size_t first = ppd.find('\n') + 1;
+  ppd.insert(first, testsupport::PpdLinesFromMessages(
+                        FormatPpdUpdateMessages(kPublishedDataSection, EncodeSectionChunks(data))));
+  WriteText(ppd_path_, ppd);
+  ASSERT_NE(Open(), nullptr);
+  panel_->GetPDEDataPtr()->SetTandemPrinterAddress("10.1.1.1", false);
+  RecordWindows();
+  panel_->launchFullProperties();
+  EXPECT_EQ(panel_->getBidiDataCopy(), data);
+  EXPECT_EQ(windows_, (std::vector<std::string>{"0"}));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "model_support.h"
 #include "host/cups/cups_host.h"
 #include "serverdata/command_job_seam.h"
+#include "serverdata/ppd_file_ptr.h"
+#include "serverdata/published_server_data.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/server_data_fetch.h"
 #include "serverdata/server_data_texts.h"
@@ -36,12 +38,15 @@ constexpr const char* kUsage =
     "fetch  asks the queue's command processor to fetch the print server's data\n"
     "       (a \"Command_UpdateCommands\" command job to QUEUE; the processor asks\n"
     "       ipp://HOST:PORT/ipp/print, port 631 by default), waits for the queue's\n"
-    "       bidi data file (up to about 25 s) and shows it as 'show' does. Only\n"
-    "       root or the group lpadmin may name another host than the queue's own.\n"
+    "       bidi data file, or for the same data in the queue's PPD when this\n"
+    "       machine is not the print server (up to about 25 s), and shows it as\n"
+    "       'show' does. Only root or the group lpadmin may name another host\n"
+    "       than the queue's own.\n"
     "show   decodes a bidi data file (FILE, or the file of QUEUE in the driver's\n"
-    "       folder) into what the job-properties window is given: trays and\n"
-    "       their paper, toner levels, server facts, features, presets, help\n"
-    "       strings, defaults and the server's description.\n"
+    "       folder, else the data last published in QUEUE's PPD) into what the\n"
+    "       job-properties window is given: trays and their paper, toner\n"
+    "       levels, server facts, features, presets, help strings, defaults and\n"
+    "       the server's description.\n"
     "  --json                 one JSON object instead of text\n"
     "\n"
     "Exit status: 0 shown; 1 the print server could not be reached (its reason is\n"
@@ -251,28 +256,6 @@ bool WrittenSince(const std::string& path, const timespec& since) {
   return m.tv_sec > since.tv_sec || (m.tv_sec == since.tv_sec && m.tv_nsec >= since.tv_nsec);
 }
 
-struct JobEnd {
-  int state = 0;        // 0 when the server does not tell
-  std::string message;  // the last line the queue's filter logged for it
-};
-
-JobEnd QueryJob(int id) {
-  char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  JobEnd end;
-  if (response != nullptr) {
-    if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) end.state = ippGetInteger(state, 0);
-    if (ipp_attribute_t* text = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-      end.message = ippGetString(text, 0, nullptr) != nullptr ? ippGetString(text, 0, nullptr) : "";
-    ippDelete(response);
-  }
-  return end;
-}
-
 int Show(const std::string& text, bool json) {
   Decoded d = Decode(text);
   if (json) PrintJson(d);
@@ -306,7 +289,8 @@ int Fetch(const Args& args) {
   // last good data stays in place until a fetch replaces it.
   const timespec since = FileClockNow();
   std::string ppd = printer.PPDPath().value_or("");
-  std::string request = orlix::NewUUIDString() + "::DELIMIT::" + args.address + "::DELIMIT::" + ppd;
+  const std::string id = orlix::NewUUIDString();
+  std::string request = id + "::DELIMIT::" + args.address + "::DELIMIT::" + ppd;
   if (printer.SendCommand(request, "Command_UpdateCommands") != 0) {
     std::fprintf(stderr, "orlixpde bidi: the request could not be sent to '%s': %s\n", args.queue.c_str(),
                  cupsLastErrorString());
@@ -315,8 +299,10 @@ int Fetch(const Args& args) {
   const int job = printer.LastJobId();
   using namespace std::chrono_literals;
   // As the panel waits: the file (or the error file) every 50 ms, about
-  // 25 s; then while the marker says it is being written. A request the
-  // queue ended without either file has failed: no use waiting longer.
+  // 25 s; then while the marker says it is being written. Once the job
+  // ended, its answer is also in the queue's PPD: a desktop that reaches
+  // the queue over the network sees only that. A request the queue ended
+  // without an answer has failed: no use waiting longer.
   bool arrived = false;
   for (int attempt = 0; attempt < 501 && !arrived; ++attempt) {
     if (WrittenSince(error, since) && !WrittenSince(data, since)) {
@@ -327,11 +313,12 @@ int Fetch(const Args& args) {
     }
     arrived = WrittenSince(data, since);
     if (arrived) break;
-    if (attempt % 10 == 9) {
-      const JobEnd end = QueryJob(job);
-      if (end.state >= IPP_JSTATE_STOPPED && !WrittenSince(data, since) && !WrittenSince(error, since)) {
-        std::fprintf(stderr, "orlixpde bidi: the queue '%s' did not fetch (job %d): %s\n", args.queue.c_str(), job,
-                     end.message.empty() ? "see the job's log" : end.message.c_str());
+    if (attempt % 10 == 9 && !WrittenSince(data, since) && !WrittenSince(error, since)) {
+      const orlix::PublishedServerData published = orlix::ProbePrintSystemForServerData(args.queue, job, id);
+      if (published.state == orlix::PublishedServerData::State::kData) return Show(published.text, args.json);
+      if (published.state == orlix::PublishedServerData::State::kError) {
+        std::fprintf(stderr, "orlixpde bidi: no new server data from '%s' (job %d): %s\n", args.address.c_str(), job,
+                     published.text.c_str());
         return 1;
       }
     }
@@ -390,6 +377,12 @@ int Run(int argc, char** argv) {
   }
   std::optional<std::string> text = ReadFile(args.file);
   if (!text && !args.queue.empty() && !Exists(args.file)) {
+    // Not the print server: the data the queue last published in its PPD.
+    orlix::CupsPrinter printer(args.queue);
+    const std::optional<std::string> ppd = printer.PPDPath();
+    orlix::PpdFilePtr file = orlix::OpenPpdFile(ppd ? ppd->c_str() : nullptr);
+    if (std::string published = orlix::ReadLastPublishedServerData(file.get()); !published.empty())
+      return Show(published, args.json);
     // Nothing fetched yet for the queue: say what to do, not which file.
     std::fprintf(stderr, "orlixpde bidi: no server data for queue '%s' yet: run `orlixpde bidi fetch -d %s --address HOST`\n",
                  args.queue.c_str(), args.queue.c_str());

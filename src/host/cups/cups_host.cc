@@ -21,6 +21,7 @@
 #include "util/safe_files.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/job_completion.h"
+#include "serverdata/published_server_data.h"
 #include "util/log.h"
 #include "util/plugin_identity.h"
 #include "util/queue_folders.h"
@@ -62,6 +63,11 @@ std::string CupsDestinationPPD() {
   if (!path.empty()) return path;
   Printer* printer = CurrentHost().GetPrinter();
   return printer != nullptr ? printer->PPDPath().value_or("") : std::string();
+}
+
+// The answer to the request for server data this process sent last.
+PublishedServerData CupsPublishedServerData(const std::string& queue, std::string_view id) {
+  return ProbePrintSystemForServerData(queue, NotedCommandJob("Command_UpdateCommands"), id);
 }
 
 std::string ConfigFolder() {
@@ -306,11 +312,13 @@ CupsHost::CupsHost(std::string queue)
   // The stores that write through command jobs wait on the real print system.
   SetCommandJobWait(WaitForCommandJobEnd);
   SetDestinationPPDSource(CupsDestinationPPD);
+  SetPublishedServerDataProbe(CupsPublishedServerData);
 }
 
 CupsHost::~CupsHost() {
   SetCommandJobWait(nullptr);
   SetDestinationPPDSource(nullptr);
+  SetPublishedServerDataProbe(nullptr);
   settings_.Save();
 }
 

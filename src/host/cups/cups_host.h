@@ -102,7 +102,10 @@ std::string PrintSettingsPath(std::string_view queue);
 
 // While it lives, command-job waits (the stores that write through the queue)
 // wait on the print system (WaitForCommandJobEnd, which also tells a command
-// the queue refused), and their answers are read from the PPD the wait found.
+// the queue refused), and their answers are read from the PPD the wait found;
+// the panel's wait for server data also asks the print system for the answer
+// published in the queue's PPD (a desktop that does not see the print
+// server's folders gets it only there).
 class CupsHost : public Host {
  public:
   explicit CupsHost(std::string queue);
