@@ -125,8 +125,9 @@ class JPModuleWindowTest : public QObject {
       if (QTest::qWaitForWindowActive(window)) problems << orlix::uitest::CheckMnemonics(window);
       else problems << "the window does not become active";
       tabs->setCurrentIndex(0);
-      // Only what the panel handed over is shown.
-      if (SettingWidget<QWidget>(window, "*VXStaple")) problems << "VXStaple was not handed over but is shown";
+      // Every option of the PPD is shown, also one the panel did not hand
+      // over (two-way on leaves out server-chosen options at their default).
+      if (!SettingWidget<QWidget>(window, "*VXStaple")) problems << "VXStaple is not shown";
       auto* media = SettingWidget<QComboBox>(window, "*MediaType");
       auto* duplex = SettingWidget<QComboBox>(window, "*VXDuplex");
       auto* collate = SettingWidget<QCheckBox>(window, "*VXCollate");
