@@ -71,6 +71,8 @@ SettingsPage::SettingsPage(const ModuleSession& session, const QString& ppdPath,
     auto* scroll = new QScrollArea;
     scroll->setWidget(other);
     scroll->setWidgetResizable(true);
+    // Beside the options these few values must not crowd them out.
+    if (model_) scroll->setMaximumHeight(130);
     layout->addWidget(scroll, model_ ? 0 : 1);
   } else {
     delete other;
