@@ -99,7 +99,6 @@ class PrintAppPlainQueueTest : public QObject {
     uitest::ChooseComboItem(window.paperBox(), 1);
     window.copiesBox()->setValue(2);
     uitest::ChooseComboItem(window.orientationBox(), 1);
-    uitest::Screenshot(&window, "orlixpde-print-plain-queue");
 
     QSignalSpy finished(&window, &ui::PrintAppWindow::printFinished);
     QTest::mouseClick(window.printButton(), Qt::LeftButton);
