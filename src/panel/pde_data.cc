@@ -87,7 +87,12 @@ const std::string& PDEData::EnsurePPDCopy() {
   if (orlix::Printer* printer = host.GetPrinter())
     if (std::optional<std::string> current = printer->PPDPath(); current && !current->empty())
       sources.push_back(*current);
-  ppd_copy_path_ = orlix::PPDCopyThatExists(ppd_copy_path_, sources, host.TemporaryFolder());
+  // The copy goes back into the folder it was made in (the dialog's own,
+  // whichever host is current now).
+  const std::size_t slash = ppd_copy_path_.rfind('/');
+  const std::string folder = slash != std::string::npos && slash > 0 ? ppd_copy_path_.substr(0, slash + 1)
+                                                                     : host.TemporaryFolder();
+  ppd_copy_path_ = orlix::PPDCopyThatExists(ppd_copy_path_, sources, folder);
   return ppd_copy_path_;
 }
 
