@@ -1,8 +1,13 @@
 #include "panel/pde_data.h"
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "host/host.h"
+#include "host/printer.h"
 #include "panel/ppd_copy.h"
 #include "ppdx/kav_ppd.h"
 
@@ -67,6 +72,29 @@ PDEData::PDEData(KAVPPD* model, std::string queueName, PMPrintSession session)
 }
 
 PDEData::~PDEData() = default;
+
+const std::string& PDEData::EnsurePPDCopy() {
+  struct stat st {};
+  if (!ppd_copy_path_.empty() && ::stat(ppd_copy_path_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    return ppd_copy_path_;
+  std::vector<std::string> sources;
+  if (model_ && model_->GetFileSpec()) {
+    std::string path;
+    model_->GetFileSpec()->getFileInfo(path);
+    if (!path.empty()) sources.push_back(path);
+  }
+  orlix::Host& host = orlix::CurrentHost();
+  if (orlix::Printer* printer = host.GetPrinter())
+    if (std::optional<std::string> current = printer->PPDPath(); current && !current->empty())
+      sources.push_back(*current);
+  // The copy goes back into the folder it was made in (the dialog's own,
+  // whichever host is current now).
+  const std::size_t slash = ppd_copy_path_.rfind('/');
+  const std::string folder = slash != std::string::npos && slash > 0 ? ppd_copy_path_.substr(0, slash + 1)
+                                                                     : host.TemporaryFolder();
+  ppd_copy_path_ = orlix::PPDCopyThatExists(ppd_copy_path_, sources, folder);
+  return ppd_copy_path_;
+}
 
 void PDEData::ResetPaperCatalog() {
   for (std::size_t i = 0; i < paper_catalog_.size(); ++i) {

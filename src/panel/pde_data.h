@@ -172,6 +172,10 @@ class PDEData {
 
   // Where the private PPD copy lies.
   const std::string& ppdCopyPath() const { return ppd_copy_path_; }
+  // The private copy, made again (from the model's file, else the
+  // printer's current PPD) when it is no longer there; the path is kept.
+  // Empty when no copy can be had.
+  const std::string& EnsurePPDCopy();
 
   // --- Settings without a PPD control (stored in the print settings) ---
   void SaveNonPSSettings();

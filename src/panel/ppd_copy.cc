@@ -28,6 +28,11 @@ bool ReadAll(const std::string& path, std::string* out) {
   return n == 0;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 bool CopyFileAtomically(const std::string& from, const std::string& to) {
@@ -69,6 +74,22 @@ std::string MakePrivatePPDCopy(KAVPPD* model, int minorRelease, const std::strin
   if (minorRelease < 7 && !CopyFileAtomically(ppdPath, copyPath))
     NoticeUser("the private copy of the printer's PPD could not be written to '" + copyPath + "'");
   return copyPath;
+}
+
+std::string PPDCopyThatExists(const std::string& copyPath, const std::vector<std::string>& sources,
+                              const std::string& temporaryFolder) {
+  if (IsRegularFile(copyPath)) return copyPath;
+  std::string why;
+  if (IsPrivateFolder(temporaryFolder, &why)) {
+    const std::string copy = JoinFolder(temporaryFolder, "kavcopy.ppd");
+    for (const std::string& source : sources)
+      if (CopyFileAtomically(source, copy)) return copy;
+    NoticeUser("the private copy of the printer's PPD could not be written to '" + copy + "'");
+    return {};
+  }
+  for (const std::string& source : sources)
+    if (IsRegularFile(source)) return source;
+  return {};
 }
 
 }  // namespace orlix

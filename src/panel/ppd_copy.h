@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class KAVPPD;
 
@@ -21,5 +22,13 @@ bool CopyFileAtomically(const std::string& from, const std::string& to);
 // otherwise the user is told, nothing is written and the answer is the
 // PPD's own path (empty before release 7). Empty for a model without a file.
 std::string MakePrivatePPDCopy(KAVPPD* model, int minorRelease, const std::string& temporaryFolder);
+
+// A PPD copy that is there now, for a reader that comes later (the
+// job-properties window): `copyPath` when it names a regular file; else a
+// fresh "kavcopy.ppd" in `temporaryFolder` (private to this user) from the
+// first of `sources` that can be read; else, with no private folder, the
+// first source that is a regular file. Empty when there is none.
+std::string PPDCopyThatExists(const std::string& copyPath, const std::vector<std::string>& sources,
+                              const std::string& temporaryFolder);
 
 }  // namespace orlix

@@ -270,7 +270,7 @@ void UI_Panel::LaunchJobProperties(int action) {
   if (!data_) return;
   orlix::SdmListPtr list = GetDefaultSettings();
   GetWatermarks(fields_);
-  fields_.ppdLocation = data_->ppdCopyPath();
+  fields_.ppdLocation = data_->EnsurePPDCopy();
   if (data_->isBIDIEnabled()) {
     if (action == 4) {
       ShowInvalidAddressAlert();

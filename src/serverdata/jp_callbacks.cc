@@ -121,6 +121,10 @@ int CountedSectionToList(void* handle, const char* key, SDMKeyValueList** out) {
   return *out != nullptr ? kSDMSuccess : kSDMFailure;
 }
 
+// UTF-8 `text` for a double-quoted XML attribute: a quote or an ampersand
+// in a folder's name or a value must not end the attribute.
+std::string Escaped(std::string_view text) { return WideToUtf8(XmlAttributeValue(Utf8ToWideLossy(text))); }
+
 }  // namespace
 
 void BuildJPFunctionTable(void* table[kJPFunctionTableSlots], bool bidi) {
@@ -214,6 +218,13 @@ int sdmFuncPtrGetServerData(void* handle, wchar_t** text) {
   if (text == nullptr) return kSDMNullArgument;
   std::optional<std::wstring> section = ReadBidiSection("BidiData");
   if (!section || section->empty()) return kSDMFailure;
+  // The section names the PPD copy of whichever panel asked for the fetch
+  // (another process's, or one removed since); the module reads this
+  // panel's own copy, which lives as long as the window.
+  SharedMemoryList* block = CurrentSharedMemoryList();
+  const std::string_view ours =
+      block != nullptr ? SharedField(block->ppdLocation, sizeof block->ppdLocation) : std::string_view();
+  if (!ours.empty()) *section = WithPPDLocation(*section, Utf8ToWideLossy(std::string(ours)));
   return HandOverText(handle, *section, text);
 }
 
@@ -223,7 +234,8 @@ int sdmFuncPtrGetServerDataNonBidi(void*, wchar_t** text) {
   std::string doc = "<?xml version=\"1.0\" encoding=\"UTF8\"?>\n<SMDData>\n <Configuration locale=\"";
   doc += gServerLanguage;
   doc += "\" encoding=\"UTF8\" ppdLocation0=\"";
-  if (block != nullptr) doc += SharedField(block->ppdLocation, sizeof block->ppdLocation);
+  if (block != nullptr)
+    doc += Escaped(SharedField(block->ppdLocation, sizeof block->ppdLocation));
   doc += "\" ControlScope=\"Driver\"  /> \n <Device deviceName=\"\" deviceID=\"0\"> \n  <InstallableOptions>";
   if (block != nullptr) {
     std::size_t count = SharedFieldCount(block->count, sizeof block->count, kSharedMaxEntries);
@@ -238,9 +250,9 @@ int sdmFuncPtrGetServerDataNonBidi(void*, wchar_t** text) {
       unsigned long index = std::strtoul(piece.c_str(), &end, 10);
       if (piece.empty() || *end != '\0' || index >= count) continue;  // a stale index names no entry
       doc += "\n   <InstalledOptions key=\"";
-      doc += SharedField(block->keys[index], kSharedKeyBytes);
+      doc += Escaped(SharedField(block->keys[index], kSharedKeyBytes));
       doc += "\" value=\"";
-      doc += SharedField(block->values[index], kSharedValueBytes);
+      doc += Escaped(SharedField(block->values[index], kSharedValueBytes));
       doc += "\"/>";
     }
   }

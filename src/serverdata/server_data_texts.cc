@@ -266,9 +266,6 @@ std::wstring FormatPresetData(std::wstring_view name, const PresetGroups& groups
   return out;
 }
 
-namespace {
-
-// A value inside a double-quoted XML attribute.
 std::wstring XmlAttributeValue(std::wstring_view text) {
   std::wstring out;
   out.reserve(text.size());
@@ -285,13 +282,26 @@ std::wstring XmlAttributeValue(std::wstring_view text) {
   return out;
 }
 
-}  // namespace
-
 std::wstring FormatBidiDataHeader(std::wstring_view languageCode, std::wstring_view ppdLocation,
                                   std::wstring_view serverAddress) {
   return L"<?xml version=\"1.0\" encoding=\"UTF8\"?>\n <SMDData>\n <Configuration locale=\"" +
          XmlAttributeValue(languageCode) + L"\" encoding=\"UTF8\" ppdLocation0=\"" + XmlAttributeValue(ppdLocation) +
          L"\" server=\"" + XmlAttributeValue(serverAddress) + L"\" ControlScope=\"Driver\" username=\"admin\" /> \n";
+}
+
+std::wstring WithPPDLocation(std::wstring_view description, std::wstring_view ppdLocation) {
+  static constexpr std::wstring_view kAttribute = L"ppdLocation0=\"";
+  std::wstring out(description);
+  const std::size_t configuration = out.find(L"<Configuration");
+  if (configuration == std::wstring::npos) return out;
+  const std::size_t closing = out.find(L'>', configuration);
+  const std::size_t at = out.find(kAttribute, configuration);
+  if (at == std::wstring::npos || (closing != std::wstring::npos && at > closing)) return out;
+  const std::size_t value = at + kAttribute.size();
+  const std::size_t quote = out.find(L'"', value);
+  if (quote == std::wstring::npos) return out;
+  out.replace(value, quote - value, XmlAttributeValue(ppdLocation));
+  return out;
 }
 
 std::wstring SectionBytesToWide(std::string_view bytes) {

@@ -95,6 +95,14 @@ std::wstring FormatPresetData(std::wstring_view name, const PresetGroups& groups
 std::wstring FormatBidiDataHeader(std::wstring_view languageCode, std::wstring_view ppdLocation,
                                   std::wstring_view serverAddress);
 
+// `text` for a value inside a double-quoted XML attribute (& < > " '
+// escaped).
+std::wstring XmlAttributeValue(std::wstring_view text);
+// `description` (a server description document) whose configuration names
+// `ppdLocation` as its PPD: the value of the first "ppdLocation0" attribute
+// of its Configuration element is replaced. Unchanged when there is none.
+std::wstring WithPPDLocation(std::wstring_view description, std::wstring_view ppdLocation);
+
 // A section's bytes as wide text (byte count / 4 characters, host order).
 std::wstring SectionBytesToWide(std::string_view bytes);
 std::string WideToSectionBytes(std::wstring_view text);

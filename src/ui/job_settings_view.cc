@@ -5,6 +5,8 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -14,10 +16,12 @@
 #include "customize/job_note_input.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_boolean_control.h"
+#include "ppdx/ppd_objects/controls/ppdx_custom_page_size_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_float_range_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/ppd_objects/controls/ppdx_range_control.h"
+#include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/ppd_objects/ppdx_group.h"
 #include "ui/ui_text.h"
 
@@ -127,6 +131,14 @@ QWidget* JobSettingsView::MakeWidget(PPDXControl* control, QWidget* parent) {
       auto* note = static_cast<PPDXJobNote*>(control);
       auto* field = new QLineEdit(Q(note->CopyNotes()), parent);
       if (note->IsPassword()) field->setEchoMode(QLineEdit::Password);
+      // The note's limit, shown while the field is empty and on hovering.
+      if (note->MaxLength() > 0) {
+        const QString limit = note->IsNumeric() && !note->IsAlpha()
+                                  ? Text("JP_NOTE_DIGITS_LIMIT", "digits only, at most %1").arg(note->MaxLength())
+                                  : Text("JP_NOTE_LIMIT", "at most %1 characters").arg(note->MaxLength());
+        field->setPlaceholderText(limit);
+        field->setToolTip(limit);
+      }
       connect(field, &QLineEdit::textEdited, this, [this, note, field, keyword](const QString& text) {
         std::string shown = text.toStdString();
         if (ConvertsToMacRoman(shown)) shown = RemoveFirstInvalidCharacter(note, shown);
@@ -172,8 +184,39 @@ QWidget* JobSettingsView::MakeWidget(PPDXControl* control, QWidget* parent) {
       widget = spin;
       break;
     }
+    case kCntlCustomPageSize: {
+      auto* size = static_cast<PPDXCustomPageSizeControl*>(control);
+      auto* box = new QWidget(parent);
+      auto* row = new QHBoxLayout(box);
+      row->setContentsMargins(0, 0, 0, 0);
+      auto makeSpin = [box](const char* name, float low, float high, float value) {
+        auto* spin = new QDoubleSpinBox(box);
+        spin->setObjectName(name);
+        spin->setDecimals(1);
+        spin->setSuffix(" pt");
+        spin->setRange(low, high > low ? high : low);
+        spin->setValue(value);
+        return spin;
+      };
+      QDoubleSpinBox* width = makeSpin("width", size->MinWidth(), size->MaxWidth(), size->GetWidth());
+      QDoubleSpinBox* height = makeSpin("height", size->MinHeight(), size->MaxHeight(), size->GetHeight());
+      row->addWidget(width);
+      row->addWidget(new QLabel(Literal(QStringLiteral("\u00d7")), box));
+      row->addWidget(height);
+      row->addStretch();
+      auto changed = [this, size, width, height, keyword] {
+        if (syncing_) return;
+        size->SetWidth(static_cast<float>(width->value()));
+        size->SetHeight(static_cast<float>(height->value()));
+        emit settingChanged(Q(keyword));
+      };
+      connect(width, &QDoubleSpinBox::valueChanged, this, changed);
+      connect(height, &QDoubleSpinBox::valueChanged, this, changed);
+      widget = box;
+      break;
+    }
     default:
-      return nullptr;  // fixed values and custom sizes are not edited here
+      return nullptr;  // fixed values are not edited here
   }
   widget->setObjectName(Q(keyword));
   if (locked_.count(keyword)) widget->setEnabled(false);
@@ -195,6 +238,8 @@ void JobSettingsView::ApplyConstraints() {
       for (int k = 0; items && k < items->rowCount() && k < static_cast<int>(popup->ItemCount()); ++k)
         items->item(k)->setEnabled(k == selected ||
                                    !model_->IsKVConstrained(keyword.c_str(), popup->Items()[k]->keywordCString()));
+    } else if (auto* size = dynamic_cast<PPDXCustomPageSizeControl*>(control)) {
+      SyncCustomSize(size, widget);
     } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
       auto* boolean = dynamic_cast<PPDXBooleanControl*>(control);
       if (!boolean) continue;
@@ -204,6 +249,26 @@ void JobSettingsView::ApplyConstraints() {
     }
   }
   syncing_ = false;
+}
+
+// The custom size takes effect only with the print size "CustomPrintSize"
+// (where the PPD has a print-size list): editable then, and a size outside
+// the PPD's limits becomes the one the fields show.
+void JobSettingsView::SyncCustomSize(PPDXCustomPageSizeControl* size, QWidget* widget) {
+  auto* width = widget->findChild<QDoubleSpinBox*>("width");
+  auto* height = widget->findChild<QDoubleSpinBox*>("height");
+  if (!width || !height) return;
+  auto* printSize = dynamic_cast<PPDXPopupControl*>(model_->GetControls()->Find("*VXPrintSize", nullptr, true));
+  const bool chosen =
+      !printSize || QString::fromStdString(printSize->CopyCurrentControlValueString().value_or(""))
+                            .compare("CustomPrintSize", Qt::CaseInsensitive) == 0;
+  widget->setEnabled(chosen && !locked_.count(size->Keyword()));
+  if (!chosen) return;
+  if (size->GetWidth() < width->minimum() || size->GetWidth() > width->maximum() ||
+      size->GetHeight() < height->minimum() || size->GetHeight() > height->maximum()) {
+    size->SetWidth(static_cast<float>(width->value()));
+    size->SetHeight(static_cast<float>(height->value()));
+  }
 }
 
 QWidget* JobSettingsView::widgetFor(const std::string& keyword) const {

@@ -1,7 +1,7 @@
 // JobSettingsView: every job setting of an option model, grouped as the PPD
 // groups them, one widget per kind of control (a popup button per choice
-// list, a check box per Boolean, a text field per job note, spin boxes for
-// ranges). Choices the constraints forbid are greyed as the user acts;
+// list, a check box per Boolean, a text field per job note showing its
+// limit, spin boxes for ranges and the custom page size). Choices the constraints forbid are greyed as the user acts;
 // typing into a job note follows the note's character rules. Used by the
 // full job-properties window and any host that wants the whole list.
 #pragma once
@@ -14,6 +14,7 @@
 
 class KAVPPD;
 class PPDXControl;
+class PPDXCustomPageSizeControl;
 class QGroupBox;
 
 namespace orlix::ui {
@@ -44,6 +45,7 @@ class JobSettingsView : public QScrollArea {
  private:
   QWidget* MakeWidget(PPDXControl* control, QWidget* parent);
   void ApplyConstraints();
+  void SyncCustomSize(PPDXCustomPageSizeControl* size, QWidget* widget);
 
   KAVPPD* model_;
   std::map<std::string, QWidget*> widgets_;

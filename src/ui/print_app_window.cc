@@ -31,6 +31,7 @@
 #include "serverdata/job_completion.h"
 #include "util/user_notice.h"
 #include "ui/alerts.h"
+#include "ui/cups_options_view.h"
 #include "ui/qt_panel_view.h"
 #include "ui/ui_text.h"
 #include "util/log.h"
@@ -251,6 +252,11 @@ void PrintAppWindow::ClosePanel() {
     delete view_;
     view_ = nullptr;
   }
+  if (cups_options_) {
+    panel_area_->removeWidget(cups_options_);
+    delete cups_options_;
+    cups_options_ = nullptr;
+  }
 }
 
 void PrintAppWindow::QueueChosen(int index) {
@@ -262,6 +268,7 @@ void PrintAppWindow::QueueChosen(int index) {
     syncing_ = was;
   }
   no_panel_->show();
+  no_panel_->setMinimumHeight(80);
   status_->clear();
   if (index < 0 || index >= static_cast<int>(queues_.size()) || folder_.path().empty()) return;
   // A queue that would not print now is told at once (the panel still opens).
@@ -295,6 +302,8 @@ void PrintAppWindow::QueueChosen(int index) {
     if (ppd && !ppd->empty() &&
         (std::filesystem::file_size(*ppd, error) == 0 || error || ::access(ppd->c_str(), R_OK) != 0))
       status_->setText(Text("PPD_UNREADABLE", "The PPD of printer %1 cannot be read.").arg(Q(queues_[index].name)));
+    else if (ppd && !ppd->empty())
+      ShowCupsOptions(*ppd);
     return;
   }
   panel_->willShow();
@@ -312,6 +321,23 @@ void PrintAppWindow::QueueChosen(int index) {
   syncing_ = false;
   // The app shows what the panel restored.
   PaneDrawn();
+}
+
+void PrintAppWindow::ShowCupsOptions(const std::string& ppdPath) {
+  auto* options = new CupsOptionsView(ppdPath, this);
+  if (!options->isValid()) {
+    delete options;
+    return;
+  }
+  cups_options_ = options;
+  no_panel_->setMinimumHeight(0);
+  cups_options_->setMinimumSize(QtPanelView::kPanelWidth, 220);
+  panel_area_->addWidget(cups_options_);
+  int chosen = -1;
+  syncing_ = true;
+  for (const auto& [keyword, name] : cups_options_->pageSizes(&chosen)) paper_->addItem(Literal(name), Q(keyword));
+  if (chosen >= 0) paper_->setCurrentIndex(chosen);
+  syncing_ = false;
 }
 
 // The pane's orientation knows only portrait and landscape: a reverse
@@ -421,6 +447,10 @@ bool PrintAppWindow::Print() {
   } else {
     ticket_id_.clear();
     options = PrintJobOptions(nullptr, copies_->value(), orientation, media);
+    // A queue that is not ours: a plain job with the PPD options the user
+    // changed, which the queue's own filters apply.
+    if (cups_options_)
+      for (auto& option : cups_options_->changedOptions()) options.push_back(std::move(option));
   }
 
   // Submitting and waiting run on a worker thread; the window stays alive.

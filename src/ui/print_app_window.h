@@ -33,6 +33,7 @@ class QVBoxLayout;
 
 namespace orlix::ui {
 
+class CupsOptionsView;
 class QtPanelView;
 
 class PrintAppWindow : public QWidget {
@@ -71,6 +72,8 @@ class PrintAppWindow : public QWidget {
   // The panel of the chosen queue, or null for a queue that is not ours.
   OrlixFeaturesPDE* panel() const { return panel_.get(); }
   QtPanelView* panelView() const { return view_; }
+  // The options of a queue that is not ours, through CUPS; null otherwise.
+  CupsOptionsView* cupsOptions() const { return cups_options_; }
   // Whether a job is being submitted or waited for.
   bool busy() const { return worker_.joinable(); }
   // The orientation chosen, as the host numbers it (1 portrait, 2 landscape,
@@ -93,6 +96,8 @@ class PrintAppWindow : public QWidget {
 
  private:
   void QueueChosen(int index);
+  // A queue that is not ours: its PPD's papers and options through CUPS.
+  void ShowCupsOptions(const std::string& ppdPath);
   void ClosePanel();
   // Keeps the app's orientation, paper and copies and the panel's model in
   // step, one way or the other.
@@ -121,6 +126,7 @@ class PrintAppWindow : public QWidget {
   QPushButton* close_;
   QVBoxLayout* panel_area_;
   QtPanelView* view_ = nullptr;
+  CupsOptionsView* cups_options_ = nullptr;
   std::unique_ptr<Host> host_;
   std::unique_ptr<OrlixFeaturesPDE> panel_;
   std::string ticket_id_;  // the ticket the print path wrote for the job in hand

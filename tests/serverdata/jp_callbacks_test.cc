@@ -370,6 +370,41 @@ TEST_F(CallbackTest, DeviceLinkProfilesAndWholeTextSections) {
   FakeFree(reinterpret_cast<void**>(&text));
 }
 
+// The module reads the PPD the description names: the copy of this panel
+// (the shared block's), whoever asked for the fetch that wrote the section,
+// and escaped so that no name ends the attribute.
+TEST_F(CallbackTest, DescriptionNamesThisPanelsPPDCopy) {
+  struct Case {
+    const char* block;          // the shared block's PPD location
+    const wchar_t* inSection;   // what the fetch's description named
+    const wchar_t* handed;      // the attribute's text handed to the module
+  } const cases[] = {
+      {"/run/user/1000/orlixpde-print-Ab12/kavcopy.ppd", L"/tmp/orlixpde-gone/kavcopy.ppd",
+       L"/run/user/1000/orlixpde-print-Ab12/kavcopy.ppd"},
+      {"/home/a \"&\" b/kavcopy.ppd", L"/tmp/x.ppd", L"/home/a &quot;&amp;&quot; b/kavcopy.ppd"},
+      {"", L"/tmp/kept.ppd", L"/tmp/kept.ppd"},  // no copy of ours: the section's stays
+  };
+  for (const Case& c : cases) {
+    bidi_.clear();
+    AddSection("BidiData", orlix::FormatBidiDataHeader(L"en", c.inSection, L"srv") + L" <Device/></SMDData>");
+    SetSharedField(block_->ppdLocation, sizeof block_->ppdLocation, c.block);
+    wchar_t* text = nullptr;
+    ASSERT_EQ(sdmFuncPtrGetServerData(kHandle, &text), kSDMSuccess);
+    const std::wstring doc = text;
+    FakeFree(reinterpret_cast<void**>(&text));
+    EXPECT_NE(doc.find(std::wstring(L"ppdLocation0=\"") + c.handed + L"\""), std::wstring::npos) << c.block;
+    EXPECT_NE(doc.find(L"server=\"srv\""), std::wstring::npos) << c.block;
+    EXPECT_NE(doc.find(L"<Device/></SMDData>"), std::wstring::npos) << c.block;
+    // Without two-way the description is built from the block, escaped too.
+    if (*c.block == '\0') continue;
+    ASSERT_EQ(sdmFuncPtrGetServerDataNonBidi(kHandle, &text), kSDMSuccess);
+    EXPECT_NE(std::wstring(text).find(std::wstring(L"ppdLocation0=\"") + c.handed + L"\""), std::wstring::npos)
+        << c.block;
+    void* block = text;
+    sdmFuncPtrFreeNonBidi(&block);
+  }
+}
+
 TEST_F(CallbackTest, NullAllocationHandleFails) {
   AddSection("ServerInfo", L"S1:ServerName\n");
   SDMKeyValueList* list = nullptr;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -125,8 +126,9 @@ class JPModuleWindowTest : public QObject {
       if (QTest::qWaitForWindowActive(window)) problems << orlix::uitest::CheckMnemonics(window);
       else problems << "the window does not become active";
       tabs->setCurrentIndex(0);
-      // Only what the panel handed over is shown.
-      if (SettingWidget<QWidget>(window, "*VXStaple")) problems << "VXStaple was not handed over but is shown";
+      // Every option of the PPD is shown, also one the panel did not hand
+      // over (two-way on leaves out server-chosen options at their default).
+      if (!SettingWidget<QWidget>(window, "*VXStaple")) problems << "VXStaple is not shown";
       auto* media = SettingWidget<QComboBox>(window, "*MediaType");
       auto* duplex = SettingWidget<QComboBox>(window, "*VXDuplex");
       auto* collate = SettingWidget<QCheckBox>(window, "*VXCollate");
@@ -203,6 +205,32 @@ class JPModuleWindowTest : public QObject {
     QCOMPARE(shownItem, QString("OHPフィルム"));
     QCOMPARE(shownNote, QString("受付に届ける"));
     QCOMPARE(Value("Notes1"), QString("三階の会議室"));
+  }
+
+  void withoutAReadablePPDTheSettingsAreTextUnderAMessageSayingWhy() {
+    struct Case {
+      const char* ppd;
+      const char* said;  // what the message must name
+    } const cases[] = {
+        {"", "named no printer description"},
+        {"/tmp/orlix-no-such-folder/kavcopy.ppd", "/tmp/orlix-no-such-folder/kavcopy.ppd is not there"},
+        {ORLIX_SAMPLES_DIR "/one-page.ps", "is not a printer description (PPD) the driver can read"},
+    };
+    for (const Case& c : cases) {
+      SetSharedField(block_->ppdLocation, sizeof block_->ppdLocation, c.ppd);
+      QString said;
+      bool field = false;
+      WhenWindowOpens([&](QWidget* window) {
+        if (auto* problem = window->findChild<QLabel*>("settingsProblem")) said = problem->text();
+        field = window->findChild<QLineEdit*>("VXDuplex") != nullptr;
+        QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+      });
+      orlix::ScopedJPPanelLink installed(link_);
+      QCOMPARE(mainJP(), 0);
+      QVERIFY2(said.contains(c.said), qPrintable(QString(c.ppd) + ": " + said));
+      QVERIFY2(field, c.ppd);
+      QCOMPARE(Value("VXDuplex"), QString("None"));
+    }
   }
 
   void lockedAndHiddenKeysFromTheAdministrator() {

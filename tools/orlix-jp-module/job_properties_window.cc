@@ -20,7 +20,7 @@
 #include <memory>
 #include <set>
 
-#include "ui/job_settings_view.h"
+#include "settings_page.h"
 #include "ui/ui_text.h"
 
 namespace orlixjp {
@@ -50,7 +50,6 @@ JobPropertiesWindow::JobPropertiesWindow(ModuleSession& session, const QString& 
   setObjectName("jobPropertiesWindow");
   setWindowTitle(title);
   resize(720, 560);
-  model_ = SettingsModel::Open(server_.PPDLocation(), session_.settings);
   auto* tabs = new QTabWidget;
   tabs->addTab(BuildSettingsPage(), Text("JOB_SETTINGS", "&Job Settings"));
   tabs->addTab(BuildWatermarkPage(), Text("JP_WATERMARKS", "&Watermarks"));
@@ -71,66 +70,16 @@ JobPropertiesWindow::JobPropertiesWindow(ModuleSession& session, const QString& 
 JobPropertiesWindow::~JobPropertiesWindow() = default;
 
 void JobPropertiesWindow::SetEditorValue(const QString& key, const QString& value) {
-  if (model_ && model_->Set(key, value)) {
-    if (settings_) settings_->Reload();
-  } else if (auto* line = others_.value(key)) {
-    line->setText(value);
-  } else {
-    session_.Set(key, value);
-  }
+  if (!settings_->Set(key, value)) session_.Set(key, value);
 }
 
 QString JobPropertiesWindow::EditorValue(const QString& key, const QString& fallback) const {
-  if (model_ && model_->ControlFor(key)) return model_->Result(key, fallback);
-  if (auto* line = others_.value(key)) return line->text();
-  return fallback;
+  return settings_->Value(key, fallback);
 }
 
 QWidget* JobPropertiesWindow::BuildSettingsPage() {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  std::set<QString> handled;
-  if (model_) {
-    // The settings the plug-in handed over that name a control of the PPD,
-    // in the driver's widgets; the administrator's hidden keys stay out.
-    std::set<std::string> shown;
-    std::set<std::string> locked;
-    for (const auto& [key, value] : session_.settings) {
-      if (!model_->ControlFor(key)) continue;
-      handled.insert(key);
-      if (session_.veiled.count(key) == 0) shown.insert("*" + key.toStdString());
-      if (session_.readOnly.count(key) != 0) locked.insert("*" + key.toStdString());
-    }
-    settings_ = new orlix::ui::JobSettingsView(model_->model());
-    settings_->setShownFilter([shown](const std::string& keyword) { return shown.count(keyword) != 0; });
-    settings_->setLocked(std::move(locked));
-    settings_->Reload();
-    layout->addWidget(settings_, 1);
-  }
-  // Settings outside the PPD (copies, watermark choice, paper catalog,
-  // mixed media ...): their text.
-  auto* other = new QGroupBox(model_ ? Text("JP_OTHER_SETTINGS", "Other Settings") : Text("JP_SETTINGS", "Settings"));
-  other->setObjectName("otherSettings");
-  auto* form = new QFormLayout(other);
-  for (const auto& [key, value] : session_.settings) {
-    if (handled.count(key) != 0 || session_.veiled.count(key) != 0) continue;
-    handled.insert(key);
-    auto* line = new QLineEdit(value);
-    line->setObjectName(key);
-    line->setEnabled(session_.readOnly.count(key) == 0);
-    others_.insert(key, line);
-    form->addRow(orlix::ui::Literal(key + ":"), line);
-  }
-  if (form->rowCount() > 0) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(other);
-    scroll->setWidgetResizable(true);
-    layout->addWidget(scroll, model_ ? 0 : 1);
-  } else {
-    delete other;
-  }
-  return page;
+  settings_ = new SettingsPage(session_, server_.PPDLocation());
+  return settings_;
 }
 
 QWidget* JobPropertiesWindow::BuildWatermarkPage() {
@@ -236,7 +185,7 @@ void JobPropertiesWindow::ApplyPreset() {
 
 void JobPropertiesWindow::StoreInto(ModuleSession& session) const {
   // Every setting goes back, as the user left it.
-  for (auto& [key, value] : session.settings) value = EditorValue(key, value);
+  settings_->StoreInto(session);
   session.watermarks.clear();
   for (int i = 0; i < watermarks_->count() && i < 20; ++i) {
     session.watermarks.emplace_back(QString::number(i), watermarks_->item(i)->text());

@@ -21,11 +21,9 @@ class QListWidget;
 class QTabWidget;
 class QWidget;
 
-namespace orlix::ui {
-class JobSettingsView;
-}
-
 namespace orlixjp {
+
+class SettingsPage;
 
 class JobPropertiesWindow : public QDialog {
   Q_OBJECT
@@ -51,9 +49,7 @@ class JobPropertiesWindow : public QDialog {
 
   ModuleSession& session_;
   ServerDataClient server_;
-  std::unique_ptr<SettingsModel> model_;  // null when the PPD cannot be read
-  orlix::ui::JobSettingsView* settings_ = nullptr;
-  QMap<QString, QLineEdit*> others_;  // settings outside the PPD -> their field
+  SettingsPage* settings_ = nullptr;
   QListWidget* watermarks_ = nullptr;
   QComboBox* presets_ = nullptr;
 };

@@ -20,8 +20,10 @@ class SettingsModel {
  public:
   // Reads the PPD at `ppdPath` and applies every setting of `settings` that
   // names one of its controls. Null when the file cannot be read or is no
-  // PPD the driver serves.
-  static std::unique_ptr<SettingsModel> Open(const QString& ppdPath, const Pairs& settings);
+  // PPD the driver serves; `why` (optional) then receives the reason, for
+  // the user.
+  static std::unique_ptr<SettingsModel> Open(const QString& ppdPath, const Pairs& settings,
+                                             QString* why = nullptr);
   ~SettingsModel();
   SettingsModel(const SettingsModel&) = delete;
   SettingsModel& operator=(const SettingsModel&) = delete;
@@ -39,11 +41,14 @@ class SettingsModel {
   // since Open, else `given` (the text handed over, to the letter: a value
   // the model would write another way must not look edited).
   QString Result(const QString& key, const QString& given) const;
+  // The options the user changed since Open whose keys are not among
+  // `handedOver`, with their values (in model order).
+  Pairs ChangedBeyond(const Pairs& handedOver) const;
 
  private:
   explicit SettingsModel(std::unique_ptr<KAVPPD> model);
   std::unique_ptr<KAVPPD> model_;
-  std::map<QString, QString> opened_;  // each key's model value after Open
+  std::map<QString, QString> opened_;  // each control's model value after Open
 };
 
 }  // namespace orlixjp
