@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "panel/panel_view.h"
 
 class BonjourModuleController;
@@ -140,8 +141,8 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   void writePrefsFile();
 
   // --- PanelEvents ---
-  void OnFullPropertiesClicked() override { launchFullProperties(); }
-  void OnDefaultsClicked() override { DefaultsButton(); }
+  void OnFullPropertiesClicked() override;
+  void OnDefaultsClicked() override;
   void OnCustomizeQuickAccessClicked() override;
   void OnConfigureAddressClicked() override;
   void OnShortcutPopupChosen(int tag, int index) override;
@@ -169,6 +170,10 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   void UpdateTray();
   void RememberAddressFromField();
   PDEData* data() const { return data_.get(); }
+  // The host the panel was made for: installed while it handles the
+  // user's actions, which arrive from the window system with whatever host
+  // was installed last (two panels may be alive at once).
+  orlix::Host& EventHost() const { return host_ != nullptr ? *host_ : orlix::CurrentHost(); }
 
   orlix::Host* host_;         // pdePluginCallbackObject; not owned
   orlix::PanelView* view_;    // not owned

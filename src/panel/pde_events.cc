@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "customize/customize_pane_controller.h"
+#include "host/host.h"
 #include "panel/bonjour_module_controller.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
@@ -15,44 +16,63 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "ppdx/ppd_objects/ppdx_shortcuts.h"
 
+void OrlixFeaturesPDE::OnFullPropertiesClicked() {
+  orlix::ScopedCurrentHost installed(EventHost());
+  launchFullProperties();
+}
+
+void OrlixFeaturesPDE::OnDefaultsClicked() {
+  orlix::ScopedCurrentHost installed(EventHost());
+  DefaultsButton();
+}
+
 // The pane's actions go to the customize pane, which changes the model; the
 // view then gets the pane as it stands.
 void OrlixFeaturesPDE::OnShortcutPopupChosen(int tag, int index) {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (ui_panel_ && ui_panel_->customizePane().PopupSelected(tag, index)) ui_panel_->ShowUserPane();
 }
 
 void OrlixFeaturesPDE::OnShortcutCheckBoxClicked(int tag, bool checked) {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (ui_panel_ && ui_panel_->customizePane().CheckBoxToggled(tag, checked)) ui_panel_->ShowUserPane();
 }
 
 std::string OrlixFeaturesPDE::OnShortcutTextChanged(int tag, const std::string& text) {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (!ui_panel_) return text;
   return ui_panel_->customizePane().TextChanged(tag, text);
 }
 
 void OrlixFeaturesPDE::OnConfigureAddressClicked() {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (address_dialog_) address_dialog_->configureButtonClicked();
 }
 
 void OrlixFeaturesPDE::OnAddressOKClicked() {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (address_dialog_) address_dialog_->OKClicked();
 }
 
 void OrlixFeaturesPDE::OnAddressCancelClicked() {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (address_dialog_) address_dialog_->clickedCancel();
 }
 
 void OrlixFeaturesPDE::OnAddressBidiClicked(bool checked) {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (!address_dialog_ || !view_) return;
   view_->SetAddressBidiChecked(checked);
   address_dialog_->BIDICheckBoxClicked();
 }
 
 void OrlixFeaturesPDE::OnBrowseColumnClicked(orlix::BrowseColumn column) {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (address_dialog_) address_dialog_->SortBy(column);
 }
 
 void OrlixFeaturesPDE::OnCustomizeQuickAccessClicked() {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (!view_ || !data_ || !model_ || !ui_panel_) return;
   orlix::CustomizationDialogData dialog;
   const orlix::PPDTree& tree = ui_panel_->Tree();
@@ -77,6 +97,7 @@ void OrlixFeaturesPDE::OnCustomizeQuickAccessClicked() {
 }
 
 void OrlixFeaturesPDE::OnCustomizationOK(const std::vector<std::string>& keywords) {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (!data_ || !model_ || !ui_panel_) return;
   orlix::PPDTree& tree = ui_panel_->Tree();
   tree.shortcuts.clear();
@@ -93,6 +114,7 @@ void OrlixFeaturesPDE::OnCustomizationOK(const std::vector<std::string>& keyword
 }
 
 void OrlixFeaturesPDE::OnCustomizationCancel() {
+  orlix::ScopedCurrentHost installed(EventHost());
   customization_open_ = false;
   if (view_) view_->EndModal(orlix::PanelWindow::kCustomizationDialog);
 }

@@ -2,6 +2,7 @@
 // its per-user preference record and the remembered answers.
 #include <cstring>
 
+#include "host/host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/panel_state.h"
 #include "panel/pde_data_store.h"
@@ -149,6 +150,7 @@ bool OrlixFeaturesPDE::handlePopupJobnoteUI() {
 }
 
 void OrlixFeaturesPDE::OnPopupJobNotesOK(const std::vector<std::string>& answers) {
+  orlix::ScopedCurrentHost installed(EventHost());
   orlix::PopupJobNotesGlobals& popup = orlix::PanelState().popup;
   for (std::size_t i = 0; i < gShownNotes.size(); ++i) {
     std::string answer = i < answers.size() ? CutBytes(answers[i], 127) : std::string();
@@ -161,18 +163,21 @@ void OrlixFeaturesPDE::OnPopupJobNotesOK(const std::vector<std::string>& answers
 }
 
 void OrlixFeaturesPDE::OnPopupJobNotesAlwaysClicked() {
+  orlix::ScopedCurrentHost installed(EventHost());
   PPDXControls* controls = model_ ? model_->GetControls() : nullptr;
   if (PPDXPopupControl* setting = controls ? controls->FindPopup("*VXAccountSetting", true) : nullptr)
     setting->SetValue(3 - setting->GetValue());
 }
 
 void OrlixFeaturesPDE::OnPopupJobNotesCancel() {
+  orlix::ScopedCurrentHost installed(EventHost());
   orlix::PopupJobNotesGlobals& popup = orlix::PanelState().popup;
   if (view_) view_->EndModal(orlix::PopupJobNotesWindow(popup.shownCount));
   popup.shouldPrint = false;
 }
 
 std::string OrlixFeaturesPDE::OnPopupJobNoteTextChanged(int row, const std::string& text) {
+  orlix::ScopedCurrentHost installed(EventHost());
   if (row < 0 || static_cast<std::size_t>(row) >= gShownNotes.size()) return text;
   PPDXJobNote* note = gShownNotes[static_cast<std::size_t>(row)];
   std::string cut = CutCharacters(text, note->MaxLength());

@@ -11,6 +11,7 @@
 #include "panel/pde_data.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
+#include "serverdata/command_job_seam.h"
 #include "serverdata/published_server_data.h"
 #include "serverdata/section_chunks.h"
 #include "support/ppd_messages.h"
@@ -45,6 +46,31 @@ TEST(AddressDialog, AddressCheck) {
   for (const Case& c : cases) EXPECT_EQ(BonjourModuleController::CheckAddress(c.address), c.verdict) << c.address;
   EXPECT_EQ(BonjourModuleController::WithoutServiceSuffix("Lab._printer._tcp.local."), "Lab");
   EXPECT_EQ(BonjourModuleController::WithoutServiceSuffix("10.0.0.1"), "10.0.0.1");
+}
+
+// The window system delivers the user's actions with whatever host was
+// installed last (an app or a dialog installs its host only while it calls
+// the panel): the panel's own host must receive what the actions send.
+TEST_F(PanelTest, ActionsReachThePanelsOwnHostWhateverHostIsInstalled) {
+  SetPrinterAddressBookFactory(nullptr);  // the list the queue keeps
+  SetCommandJobWait([](const char*) { return CommandJobEnd::kCompleted; });
+  struct WaitReset {
+    ~WaitReset() { SetCommandJobWait(nullptr); }
+  } reset_wait;
+  ASSERT_NE(Open(), nullptr);
+  host_.printer().ClearCommands();
+  MemoryHost elsewhere;
+  ScopedCurrentHost installed(elsewhere);
+  view_.Script(PanelWindow::kAddressDialog, [](ScriptedPanelView& v, PanelEvents& e) {
+    v.SetFieldText(PanelField::kAddressDialogAddress, "10.20.30.41");
+    e.OnAddressOKClicked();
+  });
+  view_.events()->OnConfigureAddressClicked();
+  EXPECT_EQ(view_.FieldText(PanelField::kPrinterAddress), "10.20.30.41");
+  bool stored = false;
+  for (const std::string& title : CommandTitles()) stored = stored || title.rfind("Command_KAVPrefs", 0) == 0;
+  EXPECT_TRUE(stored) << "the address list went to another host";
+  EXPECT_TRUE(elsewhere.SentCommands().empty());
 }
 
 TEST_F(PanelTest, AddressDialogChecksAndRemembers) {
