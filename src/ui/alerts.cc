@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "ui/ui_text.h"
 
@@ -21,8 +23,35 @@ QMessageBox* MakeAlert(const AlertText& text, QWidget* parent) {
   return box;
 }
 
+void PlaceClearOf(QWidget* alert, QWidget* owner) {
+  if (alert == nullptr || owner == nullptr || !owner->window()->isVisible()) return;
+  QWidget* window = owner->window();
+  alert->ensurePolished();
+  alert->adjustSize();
+  const QSize size = alert->size();
+  const QRect taken = window->frameGeometry();
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  const QRect room = screen->availableGeometry();
+  constexpr int kGap = 12;
+  auto along = [](int wanted, int low, int high) { return high < low ? low : std::clamp(wanted, low, high); };
+  const int x = along(taken.center().x() - size.width() / 2, room.left(), room.right() + 1 - size.width());
+  const int y = along(taken.center().y() - size.height() / 2, room.top(), room.bottom() + 1 - size.height());
+  const QPoint sides[] = {{x, taken.bottom() + 1 + kGap},
+                          {x, taken.top() - kGap - size.height()},
+                          {taken.right() + 1 + kGap, y},
+                          {taken.left() - kGap - size.width(), y}};
+  for (const QPoint& corner : sides) {
+    if (room.contains(QRect(corner, size))) {
+      alert->move(corner);
+      return;
+    }
+  }
+}
+
 AlertAnswer RunAlert(const AlertText& text, QWidget* parent) {
   QMessageBox* box = MakeAlert(text, parent);
+  PlaceClearOf(box, parent);
   box->exec();
   AlertAnswer answer = box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole
                            ? AlertAnswer::kDefault
@@ -35,6 +64,7 @@ QMessageBox* ShowSheet(const AlertText& text, QWidget* window, std::function<voi
   QMessageBox* box = MakeAlert(text, window);
   box->setWindowModality(Qt::WindowModal);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  PlaceClearOf(box, window);
   QObject::connect(box, &QMessageBox::finished, box, [box, done] {
     if (done)
       done(box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole ? AlertAnswer::kDefault

@@ -22,6 +22,7 @@
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ui/address_dialog.h"
+#include "ui/alerts.h"
 #include "ui/customize_dialog.h"
 #include "ui/popup_job_notes_window.h"
 #include "ui/quick_access_pane.h"
@@ -223,6 +224,8 @@ int QtPanelView::RunAlert(const AlertRequest& request) {
   // A sheet belongs to its window: window-modal, the window stays open.
   box.setWindowModality(request.presentation == AlertPresentation::kSheet ? Qt::WindowModal
                                                                           : Qt::ApplicationModal);
+  // A window of its own beside the panel's, never over the fields it is about.
+  PlaceClearOf(&box, parent);
   emit alertShown(&box);
   box.exec();
   for (std::size_t i = 0; i < buttons.size(); ++i)

@@ -21,6 +21,7 @@
 #include <set>
 
 #include "ui/job_settings_view.h"
+#include "watermark_editor.h"
 #include "ui/ui_text.h"
 
 namespace orlixjp {
@@ -114,7 +115,7 @@ QWidget* JobPropertiesWindow::BuildSettingsPage() {
   other->setObjectName("otherSettings");
   auto* form = new QFormLayout(other);
   for (const auto& [key, value] : session_.settings) {
-    if (handled.count(key) != 0 || session_.veiled.count(key) != 0) continue;
+    if (handled.count(key) != 0 || session_.veiled.count(key) != 0 || IsWatermarkSettingKey(key)) continue;
     handled.insert(key);
     auto* line = new QLineEdit(value);
     line->setObjectName(key);
@@ -134,35 +135,9 @@ QWidget* JobPropertiesWindow::BuildSettingsPage() {
 }
 
 QWidget* JobPropertiesWindow::BuildWatermarkPage() {
-  auto* page = new QWidget;
-  watermarks_ = new QListWidget;
-  for (const auto& [id, name] : session_.watermarks) {
-    auto* item = new QListWidgetItem(name, watermarks_);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-  }
-  auto* add = new QPushButton(Text("JP_ADD", "&Add"));
-  auto* remove = new QPushButton(Text("JP_REMOVE", "&Remove"));
-  connect(add, &QPushButton::clicked, this, &JobPropertiesWindow::AddWatermark);
-  connect(remove, &QPushButton::clicked, this, &JobPropertiesWindow::RemoveWatermark);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(add);
-  buttons->addWidget(remove);
-  buttons->addStretch();
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(new QLabel(Text("JP_WATERMARK_HINT", "Watermarks (at most 20; double-click to edit):")));
-  layout->addWidget(watermarks_);
-  layout->addLayout(buttons);
-  return page;
+  watermarks_ = NewWatermarkEditor(session_).release();  // owned by the tab
+  return watermarks_;
 }
-
-void JobPropertiesWindow::AddWatermark() {
-  if (watermarks_->count() >= 20) return;
-  auto* item = new QListWidgetItem(Text("JP_NEW_WATERMARK", "New watermark"), watermarks_);
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  watermarks_->editItem(item);
-}
-
-void JobPropertiesWindow::RemoveWatermark() { delete watermarks_->currentItem(); }
 
 QWidget* JobPropertiesWindow::BuildPrinterPage() {
   auto* page = new QWidget;
@@ -237,10 +212,7 @@ void JobPropertiesWindow::ApplyPreset() {
 void JobPropertiesWindow::StoreInto(ModuleSession& session) const {
   // Every setting goes back, as the user left it.
   for (auto& [key, value] : session.settings) value = EditorValue(key, value);
-  session.watermarks.clear();
-  for (int i = 0; i < watermarks_->count() && i < 20; ++i) {
-    session.watermarks.emplace_back(QString::number(i), watermarks_->item(i)->text());
-  }
+  StoreWatermarks(*watermarks_, session);
 }
 
 }  // namespace orlixjp

@@ -1,7 +1,7 @@
 // The full job-properties window: the job settings in the driver's own
 // settings view over an option model of the queue's PPD (grouped as the PPD
 // groups them, constraints greyed as the user acts), the settings outside
-// the PPD as text, the watermark list, and
+// the PPD as text, the watermark editor, and
 // what the printer reports (trays and their paper, toner levels, server
 // facts and features, server presets).
 #pragma once
@@ -17,7 +17,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QTabWidget;
 class QWidget;
 
@@ -26,6 +25,8 @@ class JobSettingsView;
 }
 
 namespace orlixjp {
+
+class WatermarkEditor;
 
 class JobPropertiesWindow : public QDialog {
   Q_OBJECT
@@ -39,8 +40,6 @@ class JobPropertiesWindow : public QDialog {
 
  private slots:
   void ApplyPreset();
-  void AddWatermark();
-  void RemoveWatermark();
 
  private:
   QWidget* BuildSettingsPage();
@@ -54,7 +53,7 @@ class JobPropertiesWindow : public QDialog {
   std::unique_ptr<SettingsModel> model_;  // null when the PPD cannot be read
   orlix::ui::JobSettingsView* settings_ = nullptr;
   QMap<QString, QLineEdit*> others_;  // settings outside the PPD -> their field
-  QListWidget* watermarks_ = nullptr;
+  WatermarkEditor* watermarks_ = nullptr;
   QComboBox* presets_ = nullptr;
 };
 
