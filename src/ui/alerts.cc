@@ -1,8 +1,10 @@
 #include "ui/alerts.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "ui/ui_text.h"
@@ -23,15 +25,15 @@ QMessageBox* MakeAlert(const AlertText& text, QWidget* parent) {
   return box;
 }
 
-void PlaceClearOf(QWidget* alert, QWidget* owner) {
-  if (alert == nullptr || owner == nullptr || !owner->window()->isVisible()) return;
+namespace {
+
+// Moves the shown `alert` off the window of `owner` (see PlaceClearOf).
+void MoveClearOf(QWidget* alert, QWidget* owner) {
   QWidget* window = owner->window();
-  alert->ensurePolished();
-  alert->adjustSize();
-  const QSize size = alert->size();
-  const QRect taken = window->frameGeometry();
   QScreen* screen = window->screen();
-  if (screen == nullptr) return;
+  if (screen == nullptr || !window->isVisible()) return;
+  const QSize size = alert->frameGeometry().size();
+  const QRect taken = window->frameGeometry();
   const QRect room = screen->availableGeometry();
   constexpr int kGap = 12;
   auto along = [](int wanted, int low, int high) { return high < low ? low : std::clamp(wanted, low, high); };
@@ -47,6 +49,32 @@ void PlaceClearOf(QWidget* alert, QWidget* owner) {
       return;
     }
   }
+}
+
+// Places its alert once the alert is shown, when its size is final.
+class PlaceWhenShown : public QObject {
+ public:
+  PlaceWhenShown(QWidget* alert, QWidget* owner) : QObject(alert), owner_(owner) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* alert = static_cast<QWidget*>(watched);
+      QPointer<QWidget> owner = owner_;
+      QTimer::singleShot(0, alert, [alert, owner] {
+        if (owner) MoveClearOf(alert, owner);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace
+
+void PlaceClearOf(QWidget* alert, QWidget* owner) {
+  if (alert == nullptr || owner == nullptr) return;
+  alert->installEventFilter(new PlaceWhenShown(alert, owner));
 }
 
 AlertAnswer RunAlert(const AlertText& text, QWidget* parent) {

@@ -356,6 +356,7 @@ std::string QtPanelView::FieldText(PanelField field) const {
 void QtPanelView::SetFieldGreyed(PanelField field, bool greyed) {
   QLineEdit* f = Field(field);
   if (!f) return;
+  if (field == PanelField::kAddressDialogAddress) address_dialog_->setLabelsGreyed(greyed);
   QPalette palette = f->palette();
   palette.setColor(QPalette::Text, greyed ? palette.color(QPalette::Disabled, QPalette::Text)
                                           : this->palette().color(QPalette::Active, QPalette::Text));

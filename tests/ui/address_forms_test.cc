@@ -177,7 +177,8 @@ class AddressFormsTest : public QObject {
     *connection = QObject::connect(view(), &QtPanelView::alertShown, view(), [&, connection](QWidget* shown) {
       QObject::disconnect(*connection);
       delete connection;
-      QTimer::singleShot(0, shown, [&, shown] {
+      // Looked at once it is up and placed.
+      QTimer::singleShot(100, shown, [&, shown] {
         ownWindow = shown->isWindow() && shown->window() != view()->window();
         modal = shown->isModal();
         framed = !(shown->windowFlags() & Qt::FramelessWindowHint) &&
@@ -185,7 +186,6 @@ class AddressFormsTest : public QObject {
         panel = view()->window()->frameGeometry();
         alert = shown->frameGeometry();
         title = qobject_cast<QMessageBox*>(shown)->text();
-        uitest::Screenshot(shown, "two-way-alert");
         shown->findChild<QPushButton*>("alternateButton")->click();
       });
     });

@@ -188,7 +188,6 @@ class WatermarkEditorTest : public QObject {
       // The new one is the job's watermark.
       auto* choice = Field<QComboBox>(editor, "watermarkForJob");
       uitest::ChooseComboItem(choice, 3);
-      uitest::Screenshot(window, "watermark-editor-module");
       QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
     });
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));

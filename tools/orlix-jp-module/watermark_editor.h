@@ -35,7 +35,7 @@ class WatermarkPreview : public QWidget {
   // The watermark to draw; none draws the empty page.
   void SetForm(const orlix::WatermarkForm* form);
   QSize sizeHint() const override { return {220, 290}; }
-  QSize minimumSizeHint() const override { return {120, 150}; }
+  QSize minimumSizeHint() const override { return {180, 232}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
