@@ -107,6 +107,7 @@ QMessageBox* ShowNotice(const QString& text, QWidget* window) {
   QMessageBox* box = MakeAlert({Text("NOTICE", "Orlix Features"), text, Text("OK", "OK"), {}}, onWindow ? window : nullptr);
   box->setWindowModality(onWindow ? Qt::WindowModal : Qt::NonModal);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  if (onWindow) PlaceClearOf(box, window);
   box->open();
   return box;
 }

@@ -21,8 +21,8 @@
 #include <set>
 
 #include "ui/job_settings_view.h"
-#include "watermark_editor.h"
 #include "ui/ui_text.h"
+#include "watermark_editor.h"
 
 namespace orlixjp {
 namespace {
