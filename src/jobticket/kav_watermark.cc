@@ -1,42 +1,13 @@
 #include "jobticket/kav_watermark.h"
 
-#include <climits>
 #include <cwchar>
 #include <initializer_list>
 #include <string_view>
-#include <vector>
 
+#include "jobticket/watermark_form.h"
 #include "util/iconv_text.h"
 
 namespace {
-
-constexpr int kTextField = 14;  // the text follows the fourteenth comma
-
-// atoi's reading (leading blanks, sign, digits, stop at anything else),
-// clamped to the int range instead of overflowing.
-int ReadNumber(std::string_view field) {
-  std::size_t i = 0;
-  while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  long long value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-    value = value * 10 + (field[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-// Cuts UTF-8 `text` to at most `limit` bytes without splitting a character.
-std::string CutUtf8(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return std::string(text);
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
-}
 
 bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> choices) {
   for (std::string_view choice : choices) {
@@ -82,34 +53,18 @@ bool IsVerticalCapableFont(const char* font_name) {
 KAVWatermark::KAVWatermark(const char* description) {
   if (description == nullptr) return;
   description_ = description;
-  const std::string_view rest(description_);
-
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  bool has_text = true;
-  while (static_cast<int>(fields.size()) < kTextField) {
-    const std::size_t comma = rest.find(',', start);
-    if (comma == std::string_view::npos) {
-      fields.push_back(rest.substr(start));
-      has_text = false;
-      break;
-    }
-    fields.push_back(rest.substr(start, comma - start));
-    start = comma + 1;
-  }
-  fields.resize(kTextField);  // missing fields read as empty
-
-  clear_color_ = ReadNumber(fields[0]) != 0;
-  x_offset_ = ReadNumber(fields[1]);
-  y_offset_ = ReadNumber(fields[2]);
-  red_ = ReadNumber(fields[3]);
-  green_ = ReadNumber(fields[4]);
-  blue_ = ReadNumber(fields[5]);
-  first_page_only_ = fields[7] == "1";
-  angle_tenths_ = ReadNumber(fields[9]);
-  font_size_ = ReadNumber(fields[12]);
-  font_name_ = std::string(fields[13].substr(0, kMaxFontName));
-  if (has_text) text_ = CutUtf8(rest.substr(start), kMaxText);
+  const orlix::WatermarkForm form = orlix::ParseWatermarkForm(description_);
+  clear_color_ = form.clear_colour;
+  x_offset_ = form.x_offset;
+  y_offset_ = form.y_offset;
+  red_ = form.red;
+  green_ = form.green;
+  blue_ = form.blue;
+  first_page_only_ = form.first_page_only;
+  angle_tenths_ = form.angle_tenths;
+  font_size_ = form.font_size;
+  font_name_ = form.font_name;
+  text_ = form.text;
 }
 
 void KAVWatermark::SetFirstPageOnly(const wchar_t* value) {

@@ -1,12 +1,12 @@
 #include "panel/bonjour_module_controller.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <strings.h>
 
 #include "host/host.h"
 #include "panel/pde_data.h"
+#include "panel/printer_address_check.h"
 #include "panel/string_tables.h"
 
 using orlix::PanelButton;
@@ -30,19 +30,16 @@ BonjourModuleController::BonjourModuleController(PDEData* data, orlix::PanelView
     : data_(data), view_(view) {}
 
 BonjourModuleController::AddressCheck BonjourModuleController::CheckAddress(const std::string& address) {
-  if (address.empty()) return AddressCheck::kEmpty;
-  for (unsigned char c : address)
-    if (!std::isalnum(c) && c != '-' && c != '.') return AddressCheck::kBadCharacter;
-  return AddressCheck::kValid;
+  switch (orlix::CheckPrinterAddress(address)) {
+    case orlix::PrinterAddressCheck::kValid: return AddressCheck::kValid;
+    case orlix::PrinterAddressCheck::kEmpty: return AddressCheck::kEmpty;
+    case orlix::PrinterAddressCheck::kBadCharacter: break;
+  }
+  return AddressCheck::kBadCharacter;
 }
 
 std::string BonjourModuleController::WithoutServiceSuffix(const std::string& address) {
-  for (const char* suffix : {"._printer._tcp.local.", "._pdl-datastream._tcp.local."}) {
-    std::string s(suffix);
-    if (address.size() >= s.size() && address.compare(address.size() - s.size(), s.size(), s) == 0)
-      return address.substr(0, address.size() - s.size());
-  }
-  return address;
+  return orlix::AddressWithoutServiceSuffix(address);
 }
 
 void BonjourModuleController::ShowAddressAlert(AddressCheck verdict, orlix::AlertPresentation presentation) {

@@ -5,45 +5,19 @@
 
 #include "host/host.h"
 #include "panel/pde_data.h"
+#include "panel/printer_address_check.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/ppdx_control.h"
 #include "ppdx/ppd_objects/ppdx_controls.h"
-
-namespace {
-
-// The scheme of a device URI ("ipp" of "ipp://host/q"), or "".
-std::string UriScheme(const std::string& uri) {
-  std::size_t colon = uri.find(':');
-  return colon == std::string::npos ? std::string() : uri.substr(0, colon);
-}
-
-// The host of "scheme://[user@]host[:port]/...", brackets of IPv6 kept off.
-std::string UriHost(const std::string& uri) {
-  std::size_t start = uri.find("://");
-  if (start == std::string::npos) return {};
-  start += 3;
-  std::size_t end = uri.find_first_of("/?#", start);
-  std::string authority = uri.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  std::size_t at = authority.rfind('@');
-  if (at != std::string::npos) authority.erase(0, at + 1);
-  if (!authority.empty() && authority[0] == '[') {
-    std::size_t close = authority.find(']');
-    return close == std::string::npos ? std::string() : authority.substr(1, close - 1);
-  }
-  std::size_t colon = authority.find(':');
-  return colon == std::string::npos ? authority : authority.substr(0, colon);
-}
-
-}  // namespace
 
 std::string PDEData::GetPrinterAddress() const {
   PMPrinter printer = nullptr;
   if (PMSessionGetCurrentPrinter(session_, &printer) != orlix::kHostOk || !printer) return {};
   std::string uri;
   if (PMPrinterCopyDeviceURI(printer, &uri) != orlix::kHostOk) return {};
-  std::string scheme = UriScheme(uri);
-  if (scheme == "pap" || scheme == "mdns") return {};
-  return UriHost(uri);
+  // AppleTalk and Bonjour URIs name no address (the Bonjour one is split
+  // elsewhere); the others give their server's host and port.
+  return orlix::ServerAddressFromDeviceUri(uri);
 }
 
 std::string PDEData::GetTandemPrinterAddress(bool* bidi) {

@@ -2,6 +2,8 @@
 // defaults, the special colour job notes and the address dialog refresh.
 #include "panel/ui_panel.h"
 
+#include "panel/printer_address_check.h"
+
 #include <strings.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "panel/panel_view.h"
 #include "panel/pde_bundle.h"
 #include "panel/pde_data.h"
+#include "panel/printer_address_check.h"
 #include "panel/string_tables.h"
 #include "ppdx/kav_ppd.h"
 #include "ppdx/model_options.h"
@@ -324,6 +327,10 @@ void UI_Panel::Show() {
   std::string address = data_->GetTandemPrinterAddress(&bidi);
   address_dialog_->setprinterIPField(address);
   address_dialog_->setBIDIStatusON(!address.empty() && bidi);
+  // The pane shows the address too, also the one the device URI gave
+  // before the user entered any.
+  if (view_ && view_->FieldText(orlix::PanelField::kPrinterAddress).empty())
+    view_->SetFieldText(orlix::PanelField::kPrinterAddress, orlix::AddressWithoutServiceSuffix(address));
 }
 
 void UI_Panel::DrawUserPane() {

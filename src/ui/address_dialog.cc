@@ -180,12 +180,16 @@ void AddressDialog::greyoutConfigureButton(bool) { configure_->setEnabled(false)
 
 void AddressDialog::greyoutBIDICheckbox(bool enabled) { two_way_->setEnabled(enabled); }
 
+void AddressDialog::setLabelsGreyed(bool greyed) {
+  for (QLabel* l : {address_label_, name_label_}) l->setEnabled(!greyed);
+}
+
 void AddressDialog::ShowColours(bool on) {
   // Grey text while two-way is off; the field still takes typing.
   QPalette palette = this->palette();
   if (!on) palette.setColor(QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
   for (QWidget* w : {static_cast<QWidget*>(address_), static_cast<QWidget*>(name_)}) w->setPalette(palette);
-  for (QLabel* l : {address_label_, name_label_}) l->setEnabled(on);
+  setLabelsGreyed(!on);
 }
 
 void AddressDialog::BIDICheckBoxClicked(bool on) {

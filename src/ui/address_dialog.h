@@ -67,6 +67,8 @@ class AddressDialog : public QDialog {
   QString getprinterIPField() const;
   void greyoutConfigureButton(bool);
   void greyoutBIDICheckbox(bool enabled);
+  // Greys the address and name labels (two-way off) or shows them plain.
+  void setLabelsGreyed(bool greyed);
   bool bonjourWindowSessionRunning() const { return isVisible(); }
   // With two-way on, checks the address and shows the alert modally when it
   // fails; with two-way off any address is valid.

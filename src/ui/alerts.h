@@ -22,6 +22,11 @@ enum class AlertAnswer { kDefault, kAlternate };
 
 // Builds the alert box (object name "orlixAlert"); the caller owns it.
 QMessageBox* MakeAlert(const AlertText& text, QWidget* parent);
+// Once `alert` is shown, moves it beside the window of `owner`: below it
+// where the screen has room, else above, right or left of it, so that the
+// alert hides none of the window's fields; where no side has room it stays
+// where the window system put it.
+void PlaceClearOf(QWidget* alert, QWidget* owner);
 // Runs the alert modally and answers the button chosen.
 AlertAnswer RunAlert(const AlertText& text, QWidget* parent);
 // Shows the alert as a sheet on `window`; `done` (optional) gets the answer.

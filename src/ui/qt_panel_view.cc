@@ -22,6 +22,7 @@
 #include "ppdx/kav_ppd.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ui/address_dialog.h"
+#include "ui/alerts.h"
 #include "ui/customize_dialog.h"
 #include "ui/popup_job_notes_window.h"
 #include "ui/quick_access_pane.h"
@@ -223,6 +224,8 @@ int QtPanelView::RunAlert(const AlertRequest& request) {
   // A sheet belongs to its window: window-modal, the window stays open.
   box.setWindowModality(request.presentation == AlertPresentation::kSheet ? Qt::WindowModal
                                                                           : Qt::ApplicationModal);
+  // A window of its own beside the panel's, never over the fields it is about.
+  PlaceClearOf(&box, parent);
   emit alertShown(&box);
   box.exec();
   for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -353,6 +356,7 @@ std::string QtPanelView::FieldText(PanelField field) const {
 void QtPanelView::SetFieldGreyed(PanelField field, bool greyed) {
   QLineEdit* f = Field(field);
   if (!f) return;
+  if (field == PanelField::kAddressDialogAddress) address_dialog_->setLabelsGreyed(greyed);
   QPalette palette = f->palette();
   palette.setColor(QPalette::Text, greyed ? palette.color(QPalette::Disabled, QPalette::Text)
                                           : this->palette().color(QPalette::Active, QPalette::Text));

@@ -95,10 +95,28 @@ TEST_F(PanelTest, PrinterAddressByConnection) {
     const char* uri;
     const char* address;
   };
+  // The address the dialog takes and the server data fetch connects to:
+  // the server's IPP port only where it is not the usual 631; the port of a
+  // socket or LPD URI is not the server's, so only the host is taken.
   const Case cases[] = {{"ipp://10.1.2.3/queues/orlix", "10.1.2.3"},
+                        {"ipp://127.0.0.1:24238/ipp/print", "127.0.0.1:24238"},
+                        {"ipp://print.example:631/printers/q", "print.example"},
+                        {"ipps://print.example:8443/ipp/print", "print.example:8443"},
+                        {"ipps://print.example/ipp/print", "print.example"},
+                        {"http://print.example/ipp", "print.example:80"},
+                        {"http://print.example:631/printers/q", "print.example"},
+                        {"https://print.example/ipp", "print.example:443"},
+                        {"ipp://[fe80::1]:8631/ipp/print", "[fe80::1]:8631"},
+                        {"ipp://[2001:db8::7]/ipp/print", "[2001:db8::7]"},
                         {"lpd://user@host.example:515/q", "host.example"},
-                        {"socket://[fe80::1]:9100", "fe80::1"},
+                        {"socket://192.168.4.20:9100", "192.168.4.20"},
+                        {"socket://[fe80::1]:9100", "[fe80::1]"},
+                        {"socket://printer-7", "printer-7"},
+                        {"ipp://bad_host/ipp/print", ""},
+                        {"usb://Orlix/X7500?serial=1", ""},
+                        {"file:///dev/null", ""},
                         {"mdns://Office._ipp._tcp.local./", ""},
+                        {"dnssd://Office._ipp._tcp.local./", ""},
                         {"pap://zone/printer", ""}};
   ASSERT_NE(Open(), nullptr);
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "panel/bonjour_module_controller.h"
+#include "serverdata/server_data_fetch.h"
 #include "panel/pde_data.h"
 #include "panel_fixture.h"
 #include "ppdx/ppd_objects/controls/ppdx_job_note.h"
@@ -40,10 +41,39 @@ TEST(AddressDialog, AddressCheck) {
     const char* address;
     Check verdict;
   };
-  const Case cases[] = {{"192.168.10.4", Check::kValid},     {"print-01.example.com", Check::kValid},
-                        {"", Check::kEmpty},                  {"print_01", Check::kBadCharacter},
-                        {"10.0.0.1:631", Check::kBadCharacter}};
-  for (const Case& c : cases) EXPECT_EQ(BonjourModuleController::CheckAddress(c.address), c.verdict) << c.address;
+  // The forms the queue's command processor takes, and only those.
+  const Case cases[] = {{"192.168.10.4", Check::kValid},
+                        {"print-01.example.com", Check::kValid},
+                        {"printserver", Check::kValid},
+                        {"10.0.0.1:631", Check::kValid},
+                        {"127.0.0.1:24238", Check::kValid},
+                        {"print-01.example.com:8631", Check::kValid},
+                        {"[::1]:631", Check::kValid},
+                        {"[fe80::1]", Check::kValid},
+                        {"[2001:db8::7]:65535", Check::kValid},
+                        {"", Check::kEmpty},
+                        {"print_01", Check::kBadCharacter},
+                        {"10.0.0 .1", Check::kBadCharacter},
+                        {"10.0.0.1:", Check::kBadCharacter},
+                        {"10.0.0.1:0", Check::kBadCharacter},
+                        {"10.0.0.1:65536", Check::kBadCharacter},
+                        {"10.0.0.1:63a", Check::kBadCharacter},
+                        {"10.0.0.1:631:1", Check::kBadCharacter},
+                        {"fe80::1", Check::kBadCharacter},
+                        {"[fe80::1", Check::kBadCharacter},
+                        {"[fe80::g]:631", Check::kBadCharacter},
+                        {"[::1]631", Check::kBadCharacter},
+                        {"-host", Check::kBadCharacter},
+                        {".host", Check::kBadCharacter},
+                        {"host/ipp", Check::kBadCharacter},
+                        {"user@host", Check::kBadCharacter},
+                        {"ipp://host", Check::kBadCharacter}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BonjourModuleController::CheckAddress(c.address), c.verdict) << c.address;
+    // The same verdict as the command processor's own reading.
+    ParsedAddress parsed;
+    EXPECT_EQ(ParseServerAddress(c.address, &parsed), c.verdict == Check::kValid) << c.address;
+  }
   EXPECT_EQ(BonjourModuleController::WithoutServiceSuffix("Lab._printer._tcp.local."), "Lab");
   EXPECT_EQ(BonjourModuleController::WithoutServiceSuffix("10.0.0.1"), "10.0.0.1");
 }

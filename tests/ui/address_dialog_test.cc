@@ -86,6 +86,9 @@ class AddressDialogTest : public QObject {
     QTest::newRow("host name") << "orlix-7500.example.com" << int(PrinterAddressCheck::kValid);
     QTest::newRow("underscore") << "orlix_7500" << int(PrinterAddressCheck::kBadCharacter);
     QTest::newRow("blank") << "10.0.0 .1" << int(PrinterAddressCheck::kBadCharacter);
+    QTest::newRow("IPv4 with port") << "127.0.0.1:24238" << int(PrinterAddressCheck::kValid);
+    QTest::newRow("bracketed IPv6 with port") << "[fe80::1]:631" << int(PrinterAddressCheck::kValid);
+    QTest::newRow("bare IPv6") << "fe80::1" << int(PrinterAddressCheck::kBadCharacter);
     QTest::newRow("empty") << "" << int(PrinterAddressCheck::kEmpty);
   }
   void addressCheck() {

@@ -22,6 +22,7 @@
 
 #include "settings_page.h"
 #include "ui/ui_text.h"
+#include "watermark_editor.h"
 
 namespace orlixjp {
 namespace {
@@ -83,35 +84,9 @@ QWidget* JobPropertiesWindow::BuildSettingsPage() {
 }
 
 QWidget* JobPropertiesWindow::BuildWatermarkPage() {
-  auto* page = new QWidget;
-  watermarks_ = new QListWidget;
-  for (const auto& [id, name] : session_.watermarks) {
-    auto* item = new QListWidgetItem(name, watermarks_);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-  }
-  auto* add = new QPushButton(Text("JP_ADD", "&Add"));
-  auto* remove = new QPushButton(Text("JP_REMOVE", "&Remove"));
-  connect(add, &QPushButton::clicked, this, &JobPropertiesWindow::AddWatermark);
-  connect(remove, &QPushButton::clicked, this, &JobPropertiesWindow::RemoveWatermark);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(add);
-  buttons->addWidget(remove);
-  buttons->addStretch();
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(new QLabel(Text("JP_WATERMARK_HINT", "Watermarks (at most 20; double-click to edit):")));
-  layout->addWidget(watermarks_);
-  layout->addLayout(buttons);
-  return page;
+  watermarks_ = NewWatermarkEditor(session_).release();  // owned by the tab
+  return watermarks_;
 }
-
-void JobPropertiesWindow::AddWatermark() {
-  if (watermarks_->count() >= 20) return;
-  auto* item = new QListWidgetItem(Text("JP_NEW_WATERMARK", "New watermark"), watermarks_);
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  watermarks_->editItem(item);
-}
-
-void JobPropertiesWindow::RemoveWatermark() { delete watermarks_->currentItem(); }
 
 QWidget* JobPropertiesWindow::BuildPrinterPage() {
   auto* page = new QWidget;
@@ -186,10 +161,7 @@ void JobPropertiesWindow::ApplyPreset() {
 void JobPropertiesWindow::StoreInto(ModuleSession& session) const {
   // Every setting goes back, as the user left it.
   settings_->StoreInto(session);
-  session.watermarks.clear();
-  for (int i = 0; i < watermarks_->count() && i < 20; ++i) {
-    session.watermarks.emplace_back(QString::number(i), watermarks_->item(i)->text());
-  }
+  StoreWatermarks(*watermarks_, session);
 }
 
 }  // namespace orlixjp

@@ -1,7 +1,7 @@
 // The full job-properties window: the job settings in the driver's own
 // settings view over an option model of the queue's PPD (grouped as the PPD
 // groups them, constraints greyed as the user acts), the settings outside
-// the PPD as text, the watermark list, and
+// the PPD as text, the watermark editor, and
 // what the printer reports (trays and their paper, toner levels, server
 // facts and features, server presets).
 #pragma once
@@ -17,13 +17,13 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QTabWidget;
 class QWidget;
 
 namespace orlixjp {
 
 class SettingsPage;
+class WatermarkEditor;
 
 class JobPropertiesWindow : public QDialog {
   Q_OBJECT
@@ -37,8 +37,6 @@ class JobPropertiesWindow : public QDialog {
 
  private slots:
   void ApplyPreset();
-  void AddWatermark();
-  void RemoveWatermark();
 
  private:
   QWidget* BuildSettingsPage();
@@ -50,7 +48,7 @@ class JobPropertiesWindow : public QDialog {
   ModuleSession& session_;
   ServerDataClient server_;
   SettingsPage* settings_ = nullptr;
-  QListWidget* watermarks_ = nullptr;
+  WatermarkEditor* watermarks_ = nullptr;
   QComboBox* presets_ = nullptr;
 };
 

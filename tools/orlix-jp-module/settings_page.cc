@@ -12,6 +12,7 @@
 
 #include "ui/job_settings_view.h"
 #include "ui/ui_text.h"
+#include "watermark_editor.h"
 
 namespace orlixjp {
 
@@ -59,7 +60,8 @@ SettingsPage::SettingsPage(const ModuleSession& session, const QString& ppdPath,
   other->setObjectName("otherSettings");
   auto* form = new QFormLayout(other);
   for (const auto& [key, value] : session_.settings) {
-    if (handled.count(key) != 0 || session_.veiled.count(key) != 0) continue;
+    // The watermark choice has its own tab.
+    if (handled.count(key) != 0 || session_.veiled.count(key) != 0 || IsWatermarkSettingKey(key)) continue;
     handled.insert(key);
     auto* line = new QLineEdit(value);
     line->setObjectName(key);
