@@ -364,16 +364,38 @@ void RegisterPrintPath(const std::string& path) {
 
 constexpr std::size_t kSectionBytes = 1u << 20;
 
-void RegisterSections() {
-  Register("section_encode/orlixpde", [](benchmark::State& state) {
-    const std::string bytes = TrayText(kSectionBytes);
+// Sections as the server data holds them: wide text, four bytes per
+// character.
+std::string WideTrayText(std::size_t count) {
+  std::string narrow = TrayText(count / 4), out;
+  out.reserve(count);
+  for (char c : narrow) {
+    out += c;
+    out.append(3, '\0');
+  }
+  return out;
+}
+
+std::string Zlib9(const std::string& bytes) {
+  std::string out(compressBound(bytes.size()), '\0');
+  uLongf size = out.size();
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 9);
+  out.resize(size);
+  return out;
+}
+
+// Encode and decode of one section text, ours (bidi data lines: compress,
+// Base64, lines) beside zlib alone (compress2 level 9, uncompress).
+void RegisterSectionRows(const std::string& row, std::string (*text)(std::size_t)) {
+  Register(row + "_encode/orlixpde", [text](benchmark::State& state) {
+    const std::string bytes = text(kSectionBytes);
     for (auto _ : state) {
       std::string lines = orlix::EncodeBidiDataLines("VXTrayInfo", bytes);
       benchmark::DoNotOptimize(lines);
     }
   });
-  Register("section_encode/zlib", [](benchmark::State& state) {
-    const std::string bytes = TrayText(kSectionBytes);
+  Register(row + "_encode/zlib", [text](benchmark::State& state) {
+    const std::string bytes = text(kSectionBytes);
     std::vector<Bytef> out(compressBound(bytes.size()));
     for (auto _ : state) {
       uLongf size = out.size();
@@ -381,27 +403,40 @@ void RegisterSections() {
       benchmark::DoNotOptimize(size);
     }
   });
-  Register("section_decode/orlixpde", [](benchmark::State& state) {
-    const std::string text = orlix::EncodeBidiDataLines("VXTrayInfo", TrayText(kSectionBytes));
+  Register(row + "_decode/orlixpde", [text](benchmark::State& state) {
+    const std::string lines = orlix::EncodeBidiDataLines("VXTrayInfo", text(kSectionBytes));
     for (auto _ : state) {
-      orlix::SectionReadResult result = orlix::ReadSectionFromText(text, "VXTrayInfo");
+      orlix::SectionReadResult result = orlix::ReadSectionFromText(lines, "VXTrayInfo");
       if (result.bytes.size() != kSectionBytes) state.SkipWithError("section read back wrong");
       benchmark::DoNotOptimize(result);
     }
   });
-  Register("section_decode/zlib", [](benchmark::State& state) {
-    const std::string bytes = TrayText(kSectionBytes);
-    std::vector<Bytef> packed(compressBound(bytes.size()));
-    uLongf packed_size = packed.size();
-    compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 9);
-    // Into a fresh buffer each time, as our reader returns a new string.
+  Register(row + "_decode/zlib", [text](benchmark::State& state) {
+    const std::string bytes = text(kSectionBytes);
+    const std::string packed = Zlib9(bytes);
+    // Into a fresh buffer each time, as our reader returns a new block.
     for (auto _ : state) {
       auto out = std::make_unique_for_overwrite<Bytef[]>(bytes.size());
       uLongf size = bytes.size();
-      uncompress(out.get(), &size, packed.data(), packed_size);
+      uncompress(out.get(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size());
       benchmark::DoNotOptimize(size);
     }
   });
+}
+
+void RegisterSections() {
+  RegisterSectionRows("section", TrayText);
+  RegisterSectionRows("section_wide", WideTrayText);
+}
+
+// "ours N kB, zlib M kB": the compressed size on each side.
+std::string CompressedSizes(std::string (*text)(std::size_t)) {
+  const std::string bytes = text(kSectionBytes);
+  const double ours = static_cast<double>(orlix::DeflateSection(bytes).size());
+  const double zlib = static_cast<double>(Zlib9(bytes).size());
+  char out[96];
+  std::snprintf(out, sizeof out, "%.1f kB against %.1f kB", ours / 1e3, zlib / 1e3);
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -587,6 +622,8 @@ int main(int argc, char** argv) {
   rows.push_back(TimeRow(reporter, "print path, sample (vs ppdEmitString)", "print", "libcups", false));
   rows.push_back(TimeRow(reporter, "section encode, 1 MiB (vs compress2)", "section_encode", "zlib", false));
   rows.push_back(TimeRow(reporter, "section decode, 1 MiB (vs uncompress)", "section_decode", "zlib", false));
+  rows.push_back(TimeRow(reporter, "section encode, 1 MiB wide (vs compress2)", "section_wide_encode", "zlib", false));
+  rows.push_back(TimeRow(reporter, "section decode, 1 MiB wide (vs uncompress)", "section_wide_decode", "zlib", false));
 
   if (!in.large.empty()) {
     HeapUse ours = MeasureHeap([&] { return OurOpen(in.large_path); });
@@ -602,6 +639,8 @@ int main(int argc, char** argv) {
     rows.push_back(memory);
   }
   PrintTable(rows);
+  std::printf("section stream, 1 MiB: %s; wide: %s\n", CompressedSizes(TrayText).c_str(),
+              CompressedSizes(WideTrayText).c_str());
   return 0;
 }
 #pragma GCC diagnostic pop

@@ -58,10 +58,17 @@ constexpr KeywordRoute kRoutes[] = {
 static_assert(std::all_of(kSkippedKeywordParts.begin(), kSkippedKeywordParts.end(),
                           [](std::string_view part) { return part.substr(0, 2) == "VX"; }));
 
+// A part occurs in the keyword exactly where the keyword, from one of its
+// "VX"s on, starts with that part: only those places are compared (most
+// keywords with a "VX" are option keywords with one, at the start).
 bool IsSkippedKeyword(std::string_view keyword) {
-  if (keyword.find("VX") == std::string_view::npos) return false;
-  return std::any_of(kSkippedKeywordParts.begin(), kSkippedKeywordParts.end(),
-                     [&](std::string_view part) { return keyword.find(part) != std::string_view::npos; });
+  for (std::size_t at = keyword.find("VX"); at != std::string_view::npos; at = keyword.find("VX", at + 1)) {
+    const std::string_view rest = keyword.substr(at);
+    if (std::any_of(kSkippedKeywordParts.begin(), kSkippedKeywordParts.end(),
+                    [&](std::string_view part) { return rest.substr(0, part.size()) == part; }))
+      return true;
+  }
+  return false;
 }
 
 // Most lines carry keywords shorter than any route's ("*%", "*OpenUI",

@@ -109,7 +109,9 @@ bool PPDStream::GetLine(char* line) {
   line[stored] = '\0';
   line_size_ = has_nul_ ? std::strlen(line) : stored;
   constexpr std::size_t kMarkerLength = sizeof kEndOfDocumentLine - 1;
-  if (!cut && stored >= kMarkerLength && std::memcmp(line, kEndOfDocumentLine, kMarkerLength) == 0) {
+  // Nearly every line starts with '*', many with "*%": the third byte
+  // settles most of them without a call.
+  if (!cut && stored >= kMarkerLength && line[2] == ' ' && std::memcmp(line, kEndOfDocumentLine, kMarkerLength) == 0) {
     orlix::LogLine(orlix::LogLevel::kDebug, kEndOfDocumentLine);
     g_end_of_document = true;
     line[0] = '\0';

@@ -1,8 +1,8 @@
 // Chunk encoding of server-data sections, shared by both carriers (the bidi
 // data file and the queue's PPD attributes).
 //
-// A section's bytes are one zlib stream (level 9, finished in one pass) cut
-// into pieces of at most 158 bytes; each piece is Base64-encoded and stored
+// A section's bytes are one zlib stream (finished in one pass) cut into
+// pieces of at most 158 bytes; each piece is Base64-encoded and stored
 // under the chunk name KEY%04x, counting from 0000, followed by one empty
 // terminator chunk. An empty section is the terminator 0000 alone.
 #pragma once
@@ -40,9 +40,11 @@ bool IsValidSectionKey(std::string_view key);
 std::string ChunkName(std::string_view key, std::uint32_t index);
 void AppendChunkName(std::string& out, std::string_view key, std::uint32_t index);
 
-// The level-9 zlib stream of `bytes`, made in one pass; empty for no bytes.
-// A deflate failure writes "ERROR: deflate returned %d (%s)" and returns the
-// bytes made so far.
+// The zlib stream of `bytes`, made in one pass (libdeflate from 4 KiB on,
+// zlib at level 9 below that or when libdeflate has no memory); empty for
+// no bytes. A zlib deflate
+// failure writes "ERROR: deflate returned %d (%s)" and returns the bytes
+// made so far.
 std::string DeflateSection(std::string_view bytes);
 
 // Compresses `bytes` and returns the Base64 text of each data chunk in order

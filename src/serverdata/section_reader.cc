@@ -12,6 +12,7 @@
 #include "serverdata/diagnostics.h"
 #include "serverdata/ppd_file_ptr.h"
 #include "serverdata/section_chunks.h"
+#include "serverdata/section_codec.h"
 #include "serverdata/zlib_streams.h"
 
 namespace orlix {
@@ -323,6 +324,13 @@ SectionReadResult ReadSectionExpecting(std::string_view key, const ChunkLookup& 
   if (gathered.bytes.empty() && gathered.stop != GatheredChunks::Stop::kBadBase64) {
     // Chunk 0000 is missing, or the terminator of an empty section.
     result.outcome = gathered.stop == GatheredChunks::Stop::kMissing ? Outcome::kMissing : Outcome::kComplete;
+    return result;
+  }
+  // A whole, sound stream is inflated at once; a stream with a fault, cut
+  // short or too large goes through zlib, which keeps what inflated before
+  // the fault and says what it was.
+  if (!gathered.bytes.empty() && InflateWithLibdeflate(gathered.bytes, kMaxSectionBytes, &result.bytes)) {
+    result.outcome = Outcome::kComplete;
     return result;
   }
   // Compressed sections are rarely more than 8 times smaller.

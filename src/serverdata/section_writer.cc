@@ -1,5 +1,6 @@
-// Writing side of the section chunk encoding: deflate the section once, cut
-// the stream into 158-byte windows, Base64 each window, format as bidi data
+// Writing side of the section chunk encoding: deflate the section once
+// (libdeflate, or zlib level 9 for short sections), cut the stream into
+// 158-byte windows, Base64 each window, format as bidi data
 // lines or "PPD:" update messages.
 #include <cups/cups.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "serverdata/diagnostics.h"
+#include "serverdata/section_codec.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/zlib_streams.h"
 
@@ -83,6 +85,8 @@ void AppendChunkName(std::string& out, std::string_view key, std::uint32_t index
 
 std::string DeflateSection(std::string_view bytes) {
   if (bytes.empty()) return {};
+  std::string fast;
+  if (bytes.size() >= kLibdeflateMinimumBytes && CompressWithLibdeflate(bytes, &fast)) return fast;
   DeflateStream deflater(Z_BEST_COMPRESSION);
   if (!deflater.ok()) {
     WriteDeflateError(Z_MEM_ERROR, nullptr);

@@ -86,6 +86,16 @@ TEST_F(ParserTest, ServerDataLinesAreSkipped) {
   EXPECT_STREQ(ppd->ModelName(), "Kept");
   EXPECT_TRUE(orlix::IsSkippedKeyword("*VXUpdatedTonerInfoFile"));
   EXPECT_FALSE(orlix::IsSkippedKeyword("*VXDuplex"));
+  // A part counts wherever it stands in the keyword, also after another
+  // "VX" or overlapping one ("VXVXTray...").
+  for (const char* keyword : {"VXTrayInfo", "*VXTonerInfo0003", "*%VXlocalPreset*ModelName", "*XVXChromata",
+                              "*VXVXPagesCount", "*VXDuplexVXBidiData", "*VXVVXCalibration", "VXServerValFrmDictx"}) {
+    EXPECT_TRUE(orlix::IsSkippedKeyword(keyword)) << keyword;
+  }
+  for (const char* keyword : {"", "VX", "*VXTrayInf", "*vxTrayInfo", "*VX TrayInfo", "*V XTonerInfo", "*VXVX",
+                              "*VXServerValFrmDic", "*TrayInfo"}) {
+    EXPECT_FALSE(orlix::IsSkippedKeyword(keyword)) << keyword;
+  }
 }
 
 TEST_F(ParserTest, OverlongOrUnterminatedLineEndsTheParse) {

@@ -43,6 +43,18 @@ std::string Compress9(const std::string& bytes) {
   return out;
 }
 
+// A stream cut into 158-byte windows, Base64-encoded as chunk values.
+std::vector<std::string> ChunksOf(const std::string& stream) {
+  std::vector<std::string> chunks;
+  for (std::size_t at = 0; at < stream.size(); at += 158) {
+    std::string piece = stream.substr(at, 158);
+    char encoded[256];
+    httpEncode64_2(encoded, sizeof encoded, piece.data(), static_cast<int>(piece.size()));
+    chunks.push_back(encoded);
+  }
+  return chunks;
+}
+
 TEST(SectionText, KnownAnswer) {
   EXPECT_EQ(EncodeLines("TonerInfo", "hello"),
             "TonerInfo0000: eNrLSM3JyQcABiwCFQ==\nTonerInfo0001: \n");
@@ -92,8 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"LargeCompressible", ProseBytes(3 << 20), kAnyCount}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SectionText, ChunksAreTheLevel9StreamIn158ByteWindows) {
-  for (const std::string& bytes : {ProseBytes(200000), NoiseBytes(5000)}) {
+std::string Uncompress(const std::string& stream, std::size_t size) {
+  std::string out(size + 1, '\0');
+  uLongf out_size = out.size();
+  int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &out_size,
+                      reinterpret_cast<const Bytef*>(stream.data()), stream.size());
+  EXPECT_EQ(rc, Z_OK);
+  out.resize(out_size);
+  return out;
+}
+
+// The chunks joined are one zlib stream that zlib's uncompress reads back;
+// below 4 KiB it is zlib's own level-9 stream, byte for byte.
+TEST(SectionText, ChunksAreOneZlibStreamIn158ByteWindows) {
+  for (const std::string& bytes : {ProseBytes(200000), NoiseBytes(5000), ProseBytes(4096), ProseBytes(4095),
+                                   NoiseBytes(3000), std::string("hello")}) {
     std::vector<std::string> chunks = orlix::EncodeSectionChunks(bytes);
     std::string stream;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
@@ -104,7 +129,95 @@ TEST(SectionText, ChunksAreTheLevel9StreamIn158ByteWindows) {
       }
       stream += piece;
     }
-    EXPECT_TRUE(stream == Compress9(bytes));
+    EXPECT_TRUE(Uncompress(stream, bytes.size()) == bytes) << bytes.size() << " bytes";
+    if (bytes.size() < 4096) {
+      EXPECT_TRUE(stream == Compress9(bytes)) << bytes.size() << " bytes";
+    }
+  }
+}
+
+// What other zlib writers make: every level, strategy and window size, and
+// stored, fixed and dynamic blocks, reads back whole.
+TEST(SectionText, ReadsStreamsOfEveryZlibSetting) {
+  const std::string wide = [] {
+    std::string text = ProseBytes(60000), out;
+    for (char c : text) out += std::string(1, c) + std::string(3, '\0');
+    return out;
+  }();
+  for (const std::string& bytes : {ProseBytes(100), ProseBytes(70000), NoiseBytes(20000), wide}) {
+    for (int level = 0; level <= 9; ++level) {
+      for (int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
+        for (int window_bits : {9, 12, 15}) {
+          z_stream z{};
+          ASSERT_EQ(deflateInit2(&z, level, Z_DEFLATED, window_bits, 8, strategy), Z_OK);
+          std::string stream(deflateBound(&z, bytes.size()), '\0');
+          z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+          z.avail_in = static_cast<uInt>(bytes.size());
+          z.next_out = reinterpret_cast<Bytef*>(stream.data());
+          z.avail_out = static_cast<uInt>(stream.size());
+          ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+          stream.resize(z.total_out);
+          deflateEnd(&z);
+          std::string text = orlix::FormatBidiDataLines("TrayInfo", ChunksOf(stream));
+          orlix::SectionReadResult read = orlix::ReadSectionFromText(text, "TrayInfo");
+          EXPECT_EQ(read.outcome, orlix::SectionReadResult::Outcome::kComplete)
+              << "level " << level << " strategy " << strategy << " window " << window_bits;
+          EXPECT_TRUE(read.bytes == bytes)
+              << "level " << level << " strategy " << strategy << " window " << window_bits;
+        }
+      }
+    }
+  }
+}
+
+// Streams the fast reader refuses go to zlib, which says why it stops there
+// and keeps what inflated before: one that needs a preset dictionary, one
+// with a wrong check value, one cut short, one with data after its end.
+TEST(SectionText, StreamsTheFastReaderRefusesReadAsZlibReadsThem) {
+  const std::string bytes = ProseBytes(50000);
+  std::string dictionary_stream;
+  {
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    const std::string dictionary = "Tray @Letter@Plain@";
+    deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()), dictionary.size());
+    dictionary_stream.resize(deflateBound(&z, bytes.size()));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(dictionary_stream.data());
+    z.avail_out = static_cast<uInt>(dictionary_stream.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    dictionary_stream.resize(z.total_out);
+    deflateEnd(&z);
+  }
+  std::string good = Compress9(bytes);
+  std::string bad_check = good;
+  bad_check.back() ^= 1;
+  using Outcome = orlix::SectionReadResult::Outcome;
+  struct Case {
+    const char* name;
+    std::string stream;
+    Outcome outcome;
+    std::string error_line;
+    bool whole;
+  };
+  for (const Case& c : {Case{"dictionary", dictionary_stream, Outcome::kCorrupt,
+                             "ERROR: inflate returned 2 (need dictionary)\n", false},
+                        Case{"check value", bad_check, Outcome::kCorrupt,
+                             "ERROR: inflate returned -3 (incorrect data check)\n", true},
+                        Case{"cut short", good.substr(0, good.size() / 2), Outcome::kIncomplete, "", false},
+                        Case{"data after the end", good + "trailing bytes", Outcome::kComplete, "", true}}) {
+    ScopedDiagnosticCapture capture;
+    orlix::SectionReadResult read =
+        orlix::ReadSectionFromText(orlix::FormatBidiDataLines("K", ChunksOf(c.stream)), "K");
+    EXPECT_EQ(read.outcome, c.outcome) << c.name;
+    EXPECT_EQ(capture.text(), c.error_line) << c.name;
+    if (c.whole) {
+      EXPECT_TRUE(read.bytes == bytes) << c.name;
+    } else {
+      EXPECT_LT(read.bytes.size(), bytes.size()) << c.name;
+      EXPECT_TRUE(read.bytes == std::string_view(bytes).substr(0, read.bytes.size())) << c.name;
+    }
   }
 }
 
