@@ -138,6 +138,7 @@ class JPPrinterTabTest : public QObject {
     SetSharedField(block_->values[0], kSharedValueBytes, "None");
     SetSharedField(block_->count, sizeof block_->count, "1");
     SetSharedField(block_->bidi, sizeof block_->bidi, "1");
+    SetSharedField(block_->pluginVersion, sizeof block_->pluginVersion, "1.0.3");
     SetSharedField(block_->ppdLocation, sizeof block_->ppdLocation, ORLIX_SAMPLES_DIR "/orlix-x7500.ppd");
     AddSection("BidiData", orlix::FormatBidiDataHeader(L"en", L"" ORLIX_SAMPLES_DIR "/orlix-x7500.ppd", L"srv") +
                                L"<Device/></SMDData>");
@@ -186,6 +187,7 @@ class JPPrinterTabTest : public QObject {
       QVERIFY2(shown.labels.contains(text), text);
     QVERIFY(shown.labels.contains("Orlix X7500 Print Server"));
     QVERIFY(shown.labels.contains("9999"));
+    QVERIFY(shown.labels.contains("1.0.3"));
     for (const QString& text : shown.labels) {
       for (const char* raw : {"ServerName", "ProductFamily", "PSSupport", "MaxCopies", "tray-1", "stationery", "-2"})
         QVERIFY2(!text.contains(raw), qPrintable(text));

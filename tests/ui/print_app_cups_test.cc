@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -298,6 +299,14 @@ class PrintAppCupsTest : public QObject {
       manual = text("tray2Level");
       black = text("toner0Name") + " " + text("toner0Level");
       serverName = text("fact0");
+      // The picture shows the whole page: the window made as tall as it
+      // needs, as a user would drag it.
+      auto* scroll = qobject_cast<QScrollArea*>(page);
+      if (scroll && scroll->widget()) {
+        const int more = scroll->widget()->sizeHint().height() - scroll->viewport()->height();
+        if (more > 0) jp->resize(jp->width(), jp->height() + more);
+        QCoreApplication::processEvents();
+      }
       uitest::Screenshot(jp, "jp-module-printer");
       QTest::keyClick(jp, Qt::Key_Escape);
     };

@@ -259,8 +259,11 @@ PrinterPage::PrinterPage(const PrinterReport& report, KAVPPD* model, QWidget* pa
   }
   layout->addWidget(TraysBox(report.trays.value_or(std::vector<Tray>{}), model));
   layout->addWidget(TonerBox(report.toners));
-  layout->addWidget(ServerBox(report));
-  if (report.features && !report.features->empty()) layout->addWidget(FeaturesBox(*report.features));
+  // The server's facts and its features side by side: both are short.
+  auto* server = new QHBoxLayout;
+  server->addWidget(ServerBox(report), 1, Qt::AlignTop);
+  if (report.features && !report.features->empty()) server->addWidget(FeaturesBox(*report.features), 1, Qt::AlignTop);
+  layout->addLayout(server);
 
   if (report.presetNames && !report.presetNames->isEmpty()) {
     auto* presetBox = new QGroupBox(Text("JP_SERVER_PRESETS", "Server Presets"));
@@ -321,6 +324,9 @@ QWidget* PrinterPage::TonerBox(const std::optional<std::vector<Toner>>& toners) 
     if (QColor drawn = BarColour(ColorantWord(t.text)); drawn.isValid()) {
       QPalette palette = bar->palette();
       palette.setColor(QPalette::Highlight, drawn);
+      // The percentage stays readable on light colours (yellow).
+      const double luminance = 0.299 * drawn.red() + 0.587 * drawn.green() + 0.114 * drawn.blue();
+      palette.setColor(QPalette::HighlightedText, luminance > 140 ? Qt::black : Qt::white);
       bar->setPalette(palette);
     }
     form->addRow(label, bar);
@@ -341,9 +347,12 @@ QWidget* PrinterPage::ServerBox(const PrinterReport& report) {
     shown->setWordWrap(true);
     form->addRow(FieldLabel(FactLabel(key)), shown);
   }
-  auto* version = Cell(report.driverVersion, "driverVersion");
-  version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  form->addRow(FieldLabel(Text("JP_DRIVER_VERSION", "Driver version")), version);
+  if (!report.driverVersion.isEmpty()) {
+    auto* version = Cell(report.driverVersion, "driverVersion");
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(FieldLabel(Text("JP_DRIVER_VERSION", "Driver version")), version);
+  }
+  if (form->rowCount() == 0) form->addRow(new QLabel(Text("JP_UNKNOWN", "unknown")));
   return box;
 }
 
