@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "host/cups/cups_host.h"
 #include "host/host.h"
 #include "panel/orlix_features_pde.h"
 #include "panel/pde_bundle.h"
@@ -68,7 +69,10 @@ PrintDialogPanel::PrintDialogPanel(QPrintDialog* dialog, std::unique_ptr<Host> h
   if (auto bundle = PDEBundle::Open(PDEBundlePath()))
     view_->setResourceFolder(QString::fromStdString(bundle->ResourcesPath()));
   ScopedCurrentHost installed(*host_);
-  panel_ = OrlixFeaturesPDE::initWithCallback(host_.get(), view_);
+  RetryWhilePPDChanges(host_->GetPrinter(), [this] {
+    panel_ = OrlixFeaturesPDE::initWithCallback(host_.get(), view_);
+    return panel_ != nullptr;
+  });
   if (!panel_) {
     delete view_;
     view_ = nullptr;

@@ -284,7 +284,10 @@ void PrintAppWindow::QueueChosen(int index) {
   view_->setPaneFitsShortcuts(kPaneRowsShown);
   if (auto bundle = PDEBundle::Open(PDEBundlePath()))
     view_->setResourceFolder(QString::fromStdString(bundle->ResourcesPath()));
-  panel_ = OrlixFeaturesPDE::initWithCallback(host_.get(), view_);
+  RetryWhilePPDChanges(host_->GetPrinter(), [this] {
+    panel_ = OrlixFeaturesPDE::initWithCallback(host_.get(), view_);
+    return panel_ != nullptr;
+  });
   if (!panel_) {
     delete view_;
     view_ = nullptr;

@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "cups_sandbox_env.h"
@@ -309,7 +311,16 @@ TEST_F(TwoUsersTest, AnotherUserReadsNoneOfAPrintsNotesInItsJobAttributes) {
   ASSERT_EQ(status, 0) << seen;
   ASSERT_NE(seen.find("ATTR job-id=" + job), std::string::npos) << seen;
   // The job names its ticket by an id and carries only standard attributes.
-  for (const char* secret : secrets) EXPECT_EQ(seen.find(secret), std::string::npos) << secret << "\n" << seen;
+  // As a value of its own: the digits of a PIN also turn up inside job UUIDs.
+  const auto contains_word = [&seen](std::string_view word) {
+    const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = seen.find(word); at != std::string::npos; at = seen.find(word, at + 1)) {
+      const std::size_t end = at + word.size();
+      if ((at == 0 || !alnum(seen[at - 1])) && (end == seen.size() || !alnum(seen[end]))) return true;
+    }
+    return false;
+  };
+  for (const char* secret : secrets) EXPECT_FALSE(contains_word(secret)) << secret << "\n" << seen;
   for (const char* keyword : {"VXSecurePIN", "VXDSPassword", "Notes1", "VXDuplex"}) {
     EXPECT_EQ(seen.find(keyword), std::string::npos) << keyword << "\n" << seen;
   }

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -181,15 +180,11 @@ int Run(int argc, char** argv) {
   orlixpde::TerminalPanelView view(args.notes, ::isatty(STDIN_FILENO) != 0);
   OrlixFeaturesPDEPlugIn plugin;
   plugin.initWithBundle(orlix::PDEBundlePath());
-  std::vector<std::unique_ptr<OrlixFeaturesPDE>> panels = plugin.PDEPanelsForType(kPrintPanelType, &host, &view);
-  // The scheduler rewrites the PPD in place when a command job answers (for
-  // any user); a copy fetched meanwhile can be cut short. Fetch again.
-  for (int attempt = 1; panels.empty() && attempt <= 3; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
-    host.printer().ForgetPPD();
-    if (!host.printer().PPDPath()) break;
+  std::vector<std::unique_ptr<OrlixFeaturesPDE>> panels;
+  orlix::RetryWhilePPDChanges(&host.printer(), [&] {
     panels = plugin.PDEPanelsForType(kPrintPanelType, &host, &view);
-  }
+    return !panels.empty();
+  });
   if (panels.empty()) {
     std::fprintf(stderr, "orlixpde print: %s\n",
                  orlix::NotServedMessage("the PPD of queue '" + args.queue + "'").c_str());

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <fcntl.h>
 #include <pwd.h>
@@ -115,10 +117,38 @@ std::optional<std::string> CupsPrinter::PPDPath() const {
   return ppd_path_;
 }
 
-void CupsPrinter::ForgetPPD() {
-  if (!ppd_path_.empty()) ::unlink(ppd_path_.c_str());
-  ppd_path_.clear();
-  ppd_time_ = 0;
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+bool CupsPrinter::RefetchPPD() {
+  char buffer[1024] = "";
+  time_t time = 0;
+  if (cupsGetPPD3(CUPS_HTTP_DEFAULT, name_.c_str(), &time, buffer, sizeof buffer) != HTTP_STATUS_OK ||
+      buffer[0] == '\0')
+    return false;
+  const bool changed = ppd_path_.empty() || FileBytes(ppd_path_) != FileBytes(buffer);
+  if (!ppd_path_.empty() && ppd_path_ != buffer) ::unlink(ppd_path_.c_str());
+  ppd_path_ = buffer;
+  ppd_time_ = time;
+  return changed;
+}
+
+bool RetryWhilePPDChanges(Printer* printer, const std::function<bool()>& open) {
+  if (open()) return true;
+  auto* queue = dynamic_cast<CupsPrinter*>(printer);
+  for (int attempt = 0; queue != nullptr && attempt < 3; ++attempt) {
+    // The first fetch at once; later ones give the scheduler time to finish.
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+    if (!queue->RefetchPPD()) return false;
+    if (open()) return true;
+  }
+  return false;
 }
 
 int CupsPrinter::State() const {

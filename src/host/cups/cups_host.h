@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,9 +37,10 @@ class CupsPrinter : public Printer {
   // A local link to (or copy of) the queue's PPD, fetched with cupsGetPPD3
   // and refreshed when the server's copy changed.
   std::optional<std::string> PPDPath() const override;
-  // Drops the copy PPDPath fetched, so that the next call fetches afresh
-  // (a copy taken while the scheduler rewrote the PPD can be cut short).
-  void ForgetPPD();
+  // Fetches the queue's PPD afresh in place of the copy PPDPath fetched;
+  // whether the two differ (a copy taken while the scheduler rewrote the
+  // PPD can be cut short). False when the fetch fails.
+  bool RefetchPPD();
   int State() const override;
   std::string StateMessage() const override;
   std::vector<Paper> PaperList() const override;
@@ -138,5 +140,12 @@ class CupsHost : public Host {
   std::string handed_folder_;
   mutable OwnedPrivateFolder own_folder_;
 };
+
+// Calls `open` again while it fails and the queue's PPD, fetched afresh,
+// differs from the copy it read: the scheduler rewrites a PPD in place when
+// any user's command job answers, and a copy fetched meanwhile is cut short.
+// A PPD that comes back the same is what the queue has. Hosts other than
+// CUPS get one call.
+bool RetryWhilePPDChanges(Printer* printer, const std::function<bool()>& open);
 
 }  // namespace orlix
