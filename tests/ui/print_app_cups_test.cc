@@ -32,6 +32,7 @@
 #include <sys/wait.h>
 
 #include "crypto/key_config.h"
+#include "host/cups/cups_host.h"
 #include "support/source_bundle.h"
 #include "host/cups/cups_print_job.h"
 #include "panel/orlix_features_pde.h"
@@ -267,7 +268,14 @@ class PrintAppCupsTest : public QObject {
     QVERIFY2(window->panel(), "no panel for the sandbox's queue");
     const std::string address = uitest::ServerAddress();
     QVERIFY(!address.empty());
-    window->panel()->GetPDEDataPtr()->SetTandemPrinterAddress(address, true);
+    // Two-way on, stored through the queue as the address dialog stores it
+    // (the queue's host current, as while the app runs the panel).
+    CupsHost host(kQueue);
+    auto storeAddress = [&](const std::string& stored, bool twoWay) {
+      ScopedCurrentHost installed(host);
+      window->panel()->GetPDEDataPtr()->SetTandemPrinterAddress(stored, twoWay);
+    };
+    storeAddress(address, true);
     window->panelView()->SetFieldText(PanelField::kPrinterAddress, address);
     QStringList problems;
     QString tray1, manual, black, serverName;
@@ -312,7 +320,7 @@ class PrintAppCupsTest : public QObject {
     };
     QTimer::singleShot(0, whenOpen);
     QTest::mouseClick(window->panelView()->fullPropertiesButton(), Qt::LeftButton);
-    window->panel()->GetPDEDataPtr()->SetTandemPrinterAddress("", false);  // the tests after run without
+    storeAddress("", false);  // the tests after run without
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     QCOMPARE(tray1, QString("85 of 500 sheets"));
     QCOMPARE(manual, QString("unknown"));
