@@ -166,6 +166,12 @@ class PDEData {
 
   // --- What may appear on the quick-access panel ---
   bool IsValidBasicPanelControl(PPDXControl* control);
+  // Whether the control may be a shortcut: it may appear on the panel and
+  // the pane has a widget for its kind (job note, Boolean, popup). Every
+  // shortcut list (the PPD's own, a stored one, the dialog's defaults and
+  // what its OK keeps) goes through this, so the pane, the dialog and the
+  // command line agree; a range such as copies is never a shortcut.
+  bool MayBeShortcut(PPDXControl* control);
   static bool isBidiKeyword(const char* keyword);
   static bool isExpertChromataControl(const char* keyword);
   static bool isSpecialChromataControl(const char* keyword);

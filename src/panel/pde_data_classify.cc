@@ -88,3 +88,10 @@ bool PDEData::IsValidBasicPanelControl(PPDXControl* control) {
   if (InTable(kBasicPanelExclusions, keyword)) return false;
   return true;
 }
+
+bool PDEData::MayBeShortcut(PPDXControl* control) {
+  if (!control) return false;
+  CNTL_TYPE type = control->Type();
+  if (type != kCntlJobNote && type != kCntlBoolean && type != kCntlPopup) return false;
+  return IsValidBasicPanelControl(control);
+}

@@ -183,7 +183,7 @@ bool PDEData::GetPPDShortcuts(orlix::PPDTree& tree) {
   for (std::string row : rows) {
     if (row.size() > orlix::kTreeKeywordBytes) row.resize(orlix::kTreeKeywordBytes);
     PPDXControl* control = controls ? controls->Find(row.c_str(), true) : nullptr;
-    if (control && IsValidBasicPanelControl(control) && !dmtHides(row.c_str()))
+    if (control && MayBeShortcut(control) && !dmtHides(row.c_str()))
       tree.AddShortcut(row, control->DisplayName());
   }
   return true;

@@ -89,7 +89,7 @@ void OrlixFeaturesPDE::OnCustomizeQuickAccessClicked() {
   }
   if (PPDXShortcuts* own = model_->GetShortcuts())
     for (PPDXControl* c : own->All())
-      if (data_->IsValidBasicPanelControl(c) && c->Keyword()) dialog.defaults.push_back({c->Keyword(), c->DisplayName()});
+      if (data_->MayBeShortcut(c) && c->Keyword()) dialog.defaults.push_back({c->Keyword(), c->DisplayName()});
   view_->SetCustomizationData(dialog);
   customization_open_ = true;
   view_->RunModal(orlix::PanelWindow::kCustomizationDialog);
@@ -106,7 +106,7 @@ void OrlixFeaturesPDE::OnCustomizationOK(const std::vector<std::string>& keyword
   if (tree.shortcuts.empty())
     if (PPDXShortcuts* own = model_->GetShortcuts())
       for (PPDXControl* c : own->All())
-        if (data_->IsValidBasicPanelControl(c) && c->Keyword()) tree.AddShortcut(c->Keyword(), c->DisplayName());
+        if (data_->MayBeShortcut(c) && c->Keyword()) tree.AddShortcut(c->Keyword(), c->DisplayName());
   data_->SetPPDShortcuts(tree);
   ui_panel_->DrawUserPane();
   customization_open_ = false;

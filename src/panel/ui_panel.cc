@@ -189,7 +189,7 @@ void UI_Panel::PopulatePPDTreeStructure() {
   KAVPPD* model = data_ ? data_->model() : nullptr;
   if (!model) return;
   for (PPDXControl* c : model->GetShortcuts() ? model->GetShortcuts()->All() : std::vector<PPDXControl*>{}) {
-    if (data_->IsValidBasicPanelControl(c) && !data_->dmtHides(c->Keyword()))
+    if (data_->MayBeShortcut(c) && !data_->dmtHides(c->Keyword()))
       tree.AddShortcut(c->Keyword() ? c->Keyword() : "", c->DisplayName());
   }
   data_->GetPPDShortcuts(tree);

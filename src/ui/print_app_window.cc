@@ -91,6 +91,8 @@ bool CupsCancel(const std::string& queue, int job_id) { return CancelPrintJob(qu
 // How long the app waits for a job before it says the job did not end (the
 // wait ends at once when the queue stops).
 constexpr auto kJobDeadline = std::chrono::minutes(10);
+// Shortcut rows the app shows before its pane scrolls (two shortcuts a row).
+constexpr int kPaneRowsShown = 5;
 
 // The command-job wait of the app's CUPS queue: a stopped queue runs no
 // command job, so there is nothing to wait for (the job stays queued and
@@ -285,6 +287,8 @@ void PrintAppWindow::QueueChosen(int index) {
   if (dynamic_cast<CupsHost*>(host_.get()) != nullptr) SetCommandJobWait(ResponsiveCommandJobWait);
   ScopedCurrentHost installed(*host_);
   view_ = new QtPanelView(this);
+  // The app has room: every shortcut row shows without scrolling.
+  view_->setPaneFitsShortcuts(kPaneRowsShown);
   if (auto bundle = PDEBundle::Open(PDEBundlePath()))
     view_->setResourceFolder(QString::fromStdString(bundle->ResourcesPath()));
   RetryWhilePPDChanges(host_->GetPrinter(), [this] {

@@ -331,6 +331,23 @@ void QtPanelView::FitTextsToTheirWidgets() {
   customize_->setGeometry(customize_->x(), customize_->y(), customize, customize_->height());
 }
 
+void QtPanelView::setPaneFitsShortcuts(int maxRows) {
+  pane_fits_ = maxRows > 0;
+  pane_->setFitsRows(maxRows);
+}
+
+void QtPanelView::FitPaneHeight(std::size_t drawn) {
+  // Never below the panel's own pane; what lies under the pane moves with it.
+  static constexpr int kPanelPaneHeight = 172;
+  const int delta = pane_->HeightForRows(drawn, kPanelPaneHeight) - pane_->height();
+  if (delta == 0) return;
+  pane_->resize(pane_->width(), pane_->height() + delta);
+  for (QWidget* below : {static_cast<QWidget*>(separator_bottom_), static_cast<QWidget*>(customize_),
+                         static_cast<QWidget*>(full_properties_), static_cast<QWidget*>(defaults_)})
+    below->move(below->x(), below->y() + delta);
+  ChangePanelHeight(delta);
+}
+
 void QtPanelView::ChangePanelHeight(int points) { setFixedHeight(height() + points); }
 
 QLineEdit* QtPanelView::Field(PanelField field) const {
@@ -426,6 +443,7 @@ void QtPanelView::DrawQuickAccessPane(const orlix::QuickAccessPane& pane) {
   } else {
     pane_signature_ = signature;
     pane_->Draw(controls, pane.controls.size());
+    if (pane_fits_) FitPaneHeight(controls.size());
   }
   emit paneDrawn();
 }

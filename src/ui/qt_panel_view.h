@@ -51,6 +51,9 @@ class QtPanelView : public QWidget, public PanelView {
   // Runs first when the view goes (its owner may delete it), so that the
   // panel driving it can go before it.
   void setCloseHook(std::function<void()> hook) { close_hook_ = std::move(hook); }
+  // Where the window has room (the print app): the pane grows with its
+  // rows, up to `maxRows`, and the panel with it, so no shortcut is cut.
+  void setPaneFitsShortcuts(int maxRows);
 
   // --- PanelView ---
   void SetEvents(PanelEvents* events) override { events_ = events; }
@@ -124,6 +127,8 @@ class QtPanelView : public QWidget, public PanelView {
   QFrame *separator_top_, *separator_bottom_;
   ui::QuickAccessPane* pane_;
   std::string pane_signature_;
+  bool pane_fits_ = false;
+  void FitPaneHeight(std::size_t drawn);
   std::unique_ptr<AddressDialog> address_dialog_;
   std::unique_ptr<ShortcutListEditor> editor_;
   std::unique_ptr<CustomizeDialog> customize_dialog_;

@@ -28,13 +28,23 @@ QuickAccessPane::QuickAccessPane(QWidget* parent) : QScrollArea(parent) {
   Draw({}, 0);
 }
 
+int QuickAccessPane::HeightForRows(std::size_t drawn, int minimum) const {
+  int rows = static_cast<int>((drawn + 1) / 2);
+  if (fit_rows_ > 0) rows = std::min(rows, fit_rows_);
+  return std::max(minimum, rows * kPaneRowHeight + 2 * frameWidth());
+}
+
 void QuickAccessPane::Draw(const std::vector<PaneControl>& controls, std::size_t shortcutCount) {
   int scroll = verticalScrollBar()->value();
   controls_.clear();
   icons_.clear();
   auto* document = new QWidget;
   document->setObjectName("customizeDocument");
-  document->setFixedSize(kPaneDocumentWidth, PaneDocumentHeight(shortcutCount));
+  const int rows = static_cast<int>((controls.size() + 1) / 2);
+  const bool fitted = fit_rows_ > 0;
+  const bool scrolls = fitted ? rows > fit_rows_ : PaneShowsVerticalScroller(shortcutCount);
+  document->setFixedSize(kPaneDocumentWidth,
+                         fitted ? std::max(1, rows) * kPaneRowHeight : PaneDocumentHeight(shortcutCount));
 
   QWidget* previous = nullptr;
   for (const PaneControl& pc : controls) {
@@ -107,9 +117,9 @@ void QuickAccessPane::Draw(const std::vector<PaneControl>& controls, std::size_t
   // The old document may hold the control whose signal led here: delete it later.
   if (QWidget* old = takeWidget()) old->deleteLater();
   setWidget(document);
-  // A vertical scroller only from five shortcuts on, never a horizontal one.
-  setVerticalScrollBarPolicy(PaneShowsVerticalScroller(shortcutCount) ? Qt::ScrollBarAlwaysOn
-                                                                      : Qt::ScrollBarAlwaysOff);
+  // A vertical scroller only from five shortcuts on (fitted: only past the
+  // row limit), never a horizontal one.
+  setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(kPaneLineScroll);
   UpdateStates(controls);
   verticalScrollBar()->setValue(scroll);

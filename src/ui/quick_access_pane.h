@@ -34,6 +34,15 @@ class QuickAccessPane : public QScrollArea {
   // Folder the icon paths are relative to.
   void setResourceFolder(const QString& folder) { resource_folder_ = folder; }
 
+  // Where the window has room (the print app), the document is as tall as
+  // its rows and the pane asks for that height (HeightForRows), so every
+  // shortcut shows without scrolling; up to `maxRows` rows, a scroller
+  // beyond. Off by default: the panel's own fixed pane.
+  void setFitsRows(int maxRows) { fit_rows_ = maxRows; }
+  // The pane height that shows `drawn` controls whole (two per row), at
+  // least `minimum`; beyond the row limit the limit's height.
+  int HeightForRows(std::size_t drawn, int minimum) const;
+
   // Draws `controls` anew for a list of `shortcutCount` shortcuts (document
   // height, scroller); the scroll position stays where it was.
   void Draw(const std::vector<PaneControl>& controls, std::size_t shortcutCount);
@@ -63,6 +72,7 @@ class QuickAccessPane : public QScrollArea {
   std::map<int, QWidget*> controls_;
   std::map<int, QLabel*> icons_;
   bool syncing_ = false;
+  int fit_rows_ = 0;
 };
 
 // Lets `controller` (not owned) drive `pane`: draws its controls now and

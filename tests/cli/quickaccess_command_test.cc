@@ -1,6 +1,9 @@
 // The `orlixpde quickaccess` command, run as a user would.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cli/cli_runner.h"
 
 namespace {
@@ -24,6 +27,22 @@ TEST_F(QuickAccessCommandTest, ShowsShortcutsWithPositionsAndConstraints) {
   EXPECT_EQ(r.out.rfind("{\"ppd\": ", 0), 0u);
   EXPECT_NE(r.out.find("\"keyword\": \"*VXDuplex\""), std::string::npos);
   EXPECT_NE(r.out.find("\"position\": "), std::string::npos);
+}
+
+// The shortcuts the command shows are those the panel's pane draws and its
+// customization dialog lists: the sample's copies range is none of them.
+TEST_F(QuickAccessCommandTest, ShortcutsAreThePanesFive) {
+  RunResult r = orlix_test::RunOrlixpde("quickaccess " + kSample + " --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string shortcuts = r.out.substr(0, r.out.find("\"groups\""));
+  std::vector<std::string> keywords;
+  for (std::size_t at = shortcuts.find("\"keyword\": \""); at != std::string::npos;
+       at = shortcuts.find("\"keyword\": \"", at + 1)) {
+    const std::size_t start = at + 12;
+    keywords.push_back(shortcuts.substr(start, shortcuts.find('"', start) - start));
+  }
+  EXPECT_EQ(keywords,
+            (std::vector<std::string>{"*InputSlot", "*VXDuplex", "*VX_PAPER_ORIENTATION", "*VXColorMode", "*Notes1"}));
 }
 
 TEST_F(QuickAccessCommandTest, RefusesPPDsOfOtherDrivers) {

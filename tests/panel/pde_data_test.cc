@@ -52,8 +52,8 @@ TEST_F(PanelTest, QuickAccessTreeOfTheSample) {
   const PPDTree& tree = panel_->GetUI_PanelPtr()->Tree();
   std::vector<std::string> shortcuts;
   for (const auto& s : tree.shortcuts) shortcuts.push_back(s.keyword);
-  EXPECT_EQ(shortcuts, (std::vector<std::string>{"*InputSlot", "*VXDuplex", "*VX_PAPER_ORIENTATION", "*VXCopies",
-                                                 "*VXColorMode", "*Notes1"}));
+  EXPECT_EQ(shortcuts,
+            (std::vector<std::string>{"*InputSlot", "*VXDuplex", "*VX_PAPER_ORIENTATION", "*VXColorMode", "*Notes1"}));
   for (const auto& g : tree.groups) {
     EXPECT_FALSE(g.controls.empty()) << g.keyword;
     EXPECT_NE(g.keyword, "VXPPInstallableOptions");
@@ -62,10 +62,6 @@ TEST_F(PanelTest, QuickAccessTreeOfTheSample) {
   // group, counted before the empty groups were removed.
   std::set<int> positions;
   for (const auto& s : tree.shortcuts) {
-    if (s.keyword == "*VXCopies") {
-      EXPECT_EQ(s.position, 0);  // a range control: no node of the tree
-      continue;
-    }
     EXPECT_GE(s.position, 100) << s.keyword;
     EXPECT_TRUE(positions.insert(s.position).second) << s.keyword;
     for (const auto& g : tree.groups)

@@ -93,9 +93,74 @@ TEST_F(PanelTest, CustomizationDialogStoresTheChosenList) {
   // OK with an empty list stores the PPD's own shortcuts; Cancel changes nothing.
   view_.Script(PanelWindow::kCustomizationDialog, [](ScriptedPanelView&, PanelEvents& e) { e.OnCustomizationOK({}); });
   view_.events()->OnCustomizeQuickAccessClicked();
-  EXPECT_EQ(panel_->GetUI_PanelPtr()->Tree().shortcuts.size(), 6u);
+  EXPECT_EQ(panel_->GetUI_PanelPtr()->Tree().shortcuts.size(), 5u);
   view_.events()->OnCustomizeQuickAccessClicked();  // no actions: the window is cancelled
-  EXPECT_EQ(panel_->GetUI_PanelPtr()->Tree().shortcuts.size(), 6u);
+  EXPECT_EQ(panel_->GetUI_PanelPtr()->Tree().shortcuts.size(), 5u);
+}
+
+std::vector<std::string> TreeShortcuts(OrlixFeaturesPDE& panel) {
+  std::vector<std::string> out;
+  for (const auto& s : panel.GetUI_PanelPtr()->Tree().shortcuts) out.push_back(s.keyword);
+  return out;
+}
+
+std::vector<std::string> PaneShortcuts(const QuickAccessPane& pane) {
+  std::vector<std::string> out;
+  for (const auto& c : pane.controls) out.push_back(c.keyword);
+  return out;
+}
+
+// The sample names seven shortcuts: the page size never reaches the panel
+// and copies is a range, which the pane has no widget for. The pane, the
+// customization dialog's current list and its defaults show the same five,
+// and an OK of that list unchanged keeps all five, stored and shown.
+TEST_F(PanelTest, PaneAndCustomizationAgreeAndAnUnchangedOKKeepsEveryShortcut) {
+  const std::vector<std::string> five{"*InputSlot", "*VXDuplex", "*VX_PAPER_ORIENTATION", "*VXColorMode", "*Notes1"};
+  ASSERT_NE(Open(), nullptr);
+  PDEData& data = *panel_->GetPDEDataPtr();
+  EXPECT_TRUE(data.IsValidBasicPanelControl(Control("*VXCopies")));
+  EXPECT_FALSE(data.MayBeShortcut(Control("*VXCopies")));
+  EXPECT_TRUE(data.MayBeShortcut(Control("*Notes1")));
+  EXPECT_EQ(TreeShortcuts(*panel_), five);
+  EXPECT_EQ(PaneShortcuts(view_.pane()), five);
+
+  std::vector<std::string> offered, defaults, copiesGroup;
+  view_.Script(PanelWindow::kCustomizationDialog, [&](ScriptedPanelView& v, PanelEvents& e) {
+    const CustomizationDialogData& d = v.customization_data();
+    for (const ShortcutChoice& c : d.chosen) offered.push_back(c.keyword);
+    for (const ShortcutChoice& c : d.defaults) defaults.push_back(c.keyword);
+    for (const ShortcutGroupChoice& g : d.available)
+      for (const ShortcutChoice& c : g.controls)
+        if (c.keyword == "*VXCopies") copiesGroup.push_back(g.display_name);
+    e.OnCustomizationOK(offered);  // the offered list, unchanged
+  });
+  view_.events()->OnCustomizeQuickAccessClicked();
+  EXPECT_EQ(offered, five);
+  EXPECT_EQ(defaults, five);
+  EXPECT_TRUE(copiesGroup.empty());  // never offered: it could not be kept
+  EXPECT_EQ(TreeShortcuts(*panel_), five);
+  EXPECT_EQ(PaneShortcuts(view_.pane()), five);
+
+  // Stored: the next dialog for the queue shows the five.
+  panel_.reset();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(TreeShortcuts(*panel_), five);
+  EXPECT_EQ(PaneShortcuts(view_.pane()), five);
+}
+
+// A list stored by an earlier version may name a range: it is left out,
+// as the pane could not show it and the next OK could not keep it.
+TEST_F(PanelTest, StoredShortcutOfAKindThePaneCannotShowIsLeftOut) {
+  ASSERT_NE(Open(), nullptr);
+  PDEData& data = *panel_->GetPDEDataPtr();
+  PPDTree stored;
+  stored.AddShortcut("*VXCopies", "Copies");
+  stored.AddShortcut("*VXDuplex", "Print on Both Sides");
+  ASSERT_TRUE(data.SetPPDShortcuts(stored));
+  panel_.reset();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(TreeShortcuts(*panel_), std::vector<std::string>{"*VXDuplex"});
+  EXPECT_EQ(PaneShortcuts(view_.pane()), std::vector<std::string>{"*VXDuplex"});
 }
 
 TEST(StringTables, ParseAndFallBack) {

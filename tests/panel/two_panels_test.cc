@@ -42,8 +42,8 @@ TEST_F(PanelTest, AJapaneseQueueLeavesTheNextQueuesJobNotesAlone) {
 // Two dialogs alive at once, for two queues: each panel shows, offers and
 // stores its own queue's shortcuts.
 TEST_F(PanelTest, TwoPanelsAliveKeepTheirOwnQuickAccessTrees) {
-  const std::vector<std::string> six{"*InputSlot", "*VXDuplex", "*VX_PAPER_ORIENTATION",
-                                     "*VXCopies",  "*VXColorMode", "*Notes1"};
+  const std::vector<std::string> five{"*InputSlot", "*VXDuplex", "*VX_PAPER_ORIENTATION", "*VXColorMode",
+                                      "*Notes1"};
   // Queue "Other" keeps one shortcut.
   host_.printer().SetName("Other");
   ASSERT_NE(Open(), nullptr);
@@ -60,9 +60,9 @@ TEST_F(PanelTest, TwoPanelsAliveKeepTheirOwnQuickAccessTrees) {
   host_.printer().SetName("Other");
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(Shortcuts(*panel_), std::vector<std::string>{"*VXStaple"});
-  EXPECT_EQ(Shortcuts(*orlix), six);
+  EXPECT_EQ(Shortcuts(*orlix), five);
 
-  // The older panel's customization offers its own six; its OK changes its
+  // The older panel's customization offers its own five; its OK changes its
   // own queue's list and nothing of the other panel.
   const std::vector<std::string> two{"*VXColorMode", "*VXDuplex"};
   std::vector<std::string> offered;
@@ -71,7 +71,7 @@ TEST_F(PanelTest, TwoPanelsAliveKeepTheirOwnQuickAccessTrees) {
     e.OnCustomizationOK(two);
   });
   orlixView.events()->OnCustomizeQuickAccessClicked();
-  EXPECT_EQ(offered, six);
+  EXPECT_EQ(offered, five);
   EXPECT_EQ(Shortcuts(*orlix), two);
   EXPECT_EQ(orlixView.pane().controls.size(), 2u);
   EXPECT_EQ(Shortcuts(*panel_), std::vector<std::string>{"*VXStaple"});

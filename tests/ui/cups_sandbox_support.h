@@ -31,6 +31,14 @@ inline bool LoadSandboxEnvironment() {
 // The folder where the stand-in keeps what it received.
 inline std::string ServerFolder() { return std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/server"; }
 
+// The stand-in's address, "127.0.0.1:PORT"; empty when it does not run.
+inline std::string ServerAddress() {
+  std::ifstream in(std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/server.port");
+  std::string port;
+  std::getline(in, port);
+  return port.empty() ? std::string() : "127.0.0.1:" + port;
+}
+
 // The PostScript documents the stand-in received, sorted.
 inline std::vector<std::string> ServerDocuments() {
   std::vector<std::string> out;

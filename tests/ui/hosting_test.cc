@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +20,7 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "util/plugin_identity.h"
 #include "panel_test_support.h"
+#include "ui/customize_dialog.h"
 #include "ui/orlix_print_dialog.h"
 #include "ui/print_app_window.h"
 #include "ui/quick_access_pane.h"
@@ -248,6 +252,83 @@ class HostingTest : public QObject {
 
   // One orientation: the app's four reach the job turned once, and the
   // app's orientation, paper and copies and the pane's follow each other.
+  // Every shortcut row of the app's pane shows whole without scrolling, the
+  // buttons below it are not covered, and the customization dialog lists
+  // the pane's shortcuts; an OK of that list unchanged keeps them all.
+  void printAppPaneShowsEveryShortcutRow() {
+    ui::PrintAppWindow::Services services;
+    services.queues = [&] { return std::vector<ui::QueueInfo>{Queue()}; };
+    services.host = [&](ui::QueueInfo q, const std::string& folder) -> std::unique_ptr<Host> {
+      return std::make_unique<ui::QueueHost>(q, folder);
+    };
+    uitest::JobsCompleteAtOnce(services);
+    ui::PrintAppWindow window(QString(), services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.panel());
+    ui::QtPanelView* view = window.panelView();
+    ui::QuickAccessPane* pane = view->pane();
+    auto shownWhole = [&](QStringList* problems) {
+      const auto& shortcuts = UI_Panel::Current()->Tree().shortcuts;
+      const QRect visible = pane->viewport()->rect();
+      for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+        QWidget* control = pane->controlWithTag(static_cast<int>(i));
+        if (!control) {
+          *problems << QString::fromStdString(shortcuts[i].keyword) + " not drawn";
+          continue;
+        }
+        for (QWidget* w : {control, static_cast<QWidget*>(pane->iconWithTag(static_cast<int>(i)))}) {
+          if (!w) continue;
+          QRect r(w->mapTo(pane->viewport(), QPoint(0, 0)), w->size());
+          if (!visible.contains(r)) *problems << QString::fromStdString(shortcuts[i].keyword) + " cut";
+        }
+      }
+      if (pane->verticalScrollBar()->isVisible() && pane->verticalScrollBar()->maximum() > 0)
+        *problems << "the pane scrolls";
+      if (view->customizeButton()->geometry().top() < pane->geometry().bottom())
+        *problems << "the buttons overlap the pane";
+      if (!window.rect().contains(QRect(view->mapTo(&window, QPoint(0, 0)), view->size())))
+        *problems << "the panel is cut by the window";
+    };
+    QStringList problems;
+    shownWhole(&problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QCOMPARE(UI_Panel::Current()->Tree().shortcuts.size(), std::size_t(5));
+
+    // The dialog lists what the pane shows; OK unchanged keeps all five.
+    QStringList listed;
+    uitest::OnModal(view, PanelWindow::kCustomizationDialog, [&] {
+      QTableWidget* table = view->customizeDialog()->table();
+      for (int row = 0; row < table->rowCount(); ++row) listed << table->item(row, 0)->text();
+      QTest::mouseClick(view->customizeDialog()->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view->customizeButton(), Qt::LeftButton);
+    QStringList labels;
+    const auto& shortcuts = UI_Panel::Current()->Tree().shortcuts;
+    for (const auto& s : shortcuts) labels << QString::fromStdString(s.name);
+    QCOMPARE(listed, labels);
+    QCOMPARE(shortcuts.size(), std::size_t(5));
+    shownWhole(&problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+
+    // Nine shortcuts (five rows): the pane and window grow, nothing is cut.
+    uitest::OnModal(view, PanelWindow::kCustomizationDialog, [&] {
+      QTreeWidget* outline = view->customizeDialog()->findChild<QTreeWidget*>("availableShortcuts");
+      for (int i = 0; i < outline->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* group = outline->topLevelItem(i);
+        const QString name = group->text(0).trimmed();
+        if (name == "Stapling and Punching" || name == "Secure Printing") group->setSelected(true);
+      }
+      QTest::mouseClick(view->customizeDialog()->addButton(), Qt::LeftButton);
+      QTest::mouseClick(view->customizeDialog()->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view->customizeButton(), Qt::LeftButton);
+    QCOMPARE(UI_Panel::Current()->Tree().shortcuts.size(), std::size_t(9));
+    QTRY_VERIFY(window.rect().contains(QRect(view->mapTo(&window, QPoint(0, 0)), view->size())));
+    shownWhole(&problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  }
+
   void printAppKeepsOrientationPaperAndCopiesInStep() {
     std::string document = f_->dir_ + "/doc.ps";
     std::ofstream(document) << "%!PS\nshowpage\n";

@@ -13,12 +13,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,9 +32,11 @@
 #include <sys/wait.h>
 
 #include "crypto/key_config.h"
+#include "host/cups/cups_host.h"
 #include "support/source_bundle.h"
 #include "host/cups/cups_print_job.h"
 #include "panel/orlix_features_pde.h"
+#include "panel/pde_data.h"
 #include "panel/pde_bundle.h"
 #include "panel/ui_panel.h"
 #include "ppdx/kav_ppd.h"
@@ -250,6 +256,76 @@ class PrintAppCupsTest : public QObject {
     QVERIFY2(document.find("jdoe") != std::string::npos, "the account user is not in the job");
     QVERIFY2(document.find("%%BeginFeature: *VXCopies 2") != std::string::npos, "the ticket's copies are not 2");
     QVERIFY(window->statusLabel()->text().contains(QString::number(finished.front().at(0).toInt())));
+  }
+
+  // Two-way on with the stand-in's address: Full Properties has the queue's
+  // command processor ask the stand-in, and the module's Printer tab shows
+  // what it reported: trays with their paper and level bars (the manual
+  // feed's level unknown), toner bars by colour, facts in words.
+  void printerTabShowsWhatTheServerReported() {
+    auto window = Open();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY2(window->panel(), "no panel for the sandbox's queue");
+    const std::string address = uitest::ServerAddress();
+    QVERIFY(!address.empty());
+    // Two-way on, stored through the queue as the address dialog stores it
+    // (the queue's host current, as while the app runs the panel).
+    CupsHost host(kQueue);
+    auto storeAddress = [&](const std::string& stored, bool twoWay) {
+      ScopedCurrentHost installed(host);
+      window->panel()->GetPDEDataPtr()->SetTandemPrinterAddress(stored, twoWay);
+    };
+    storeAddress(address, true);
+    window->panelView()->SetFieldText(PanelField::kPrinterAddress, address);
+    QStringList problems;
+    QString tray1, manual, black, serverName;
+    std::function<void()> whenOpen = [&] {
+      QWidget* jp = QApplication::activeModalWidget();
+      if (auto* alert = qobject_cast<QMessageBox*>(jp)) {
+        problems << "alert: " + alert->text();
+        alert->reject();
+      }
+      if (!jp || jp->objectName() != "jobPropertiesWindow") {
+        QTimer::singleShot(50, whenOpen);
+        return;
+      }
+      auto* tabs = jp->findChild<QTabWidget*>();
+      auto* page = jp->findChild<QWidget*>("printerPage");
+      if (!tabs || !page) {
+        problems << "no Printer tab";
+        jp->close();
+        return;
+      }
+      tabs->setCurrentWidget(page);
+      QCoreApplication::processEvents();
+      auto text = [&](const char* name) {
+        if (auto* bar = page->findChild<QProgressBar*>(name)) return bar->text();
+        if (auto* label = page->findChild<QLabel*>(name)) return label->text();
+        return QString("(none)");
+      };
+      tray1 = text("tray0Level");
+      manual = text("tray2Level");
+      black = text("toner0Name") + " " + text("toner0Level");
+      serverName = text("fact0");
+      // The picture shows the whole page: the window made as tall as it
+      // needs, as a user would drag it.
+      auto* scroll = qobject_cast<QScrollArea*>(page);
+      if (scroll && scroll->widget()) {
+        const int more = scroll->widget()->sizeHint().height() - scroll->viewport()->height();
+        if (more > 0) jp->resize(jp->width(), jp->height() + more);
+        QCoreApplication::processEvents();
+      }
+      uitest::Screenshot(jp, "jp-module-printer");
+      QTest::keyClick(jp, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, whenOpen);
+    QTest::mouseClick(window->panelView()->fullPropertiesButton(), Qt::LeftButton);
+    storeAddress("", false);  // the tests after run without
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QCOMPARE(tray1, QString("85 of 500 sheets"));
+    QCOMPARE(manual, QString("unknown"));
+    QCOMPARE(black, QString("Black 72%"));
+    QVERIFY2(!serverName.isEmpty() && serverName != "(none)", qPrintable(serverName));
   }
 
   void fourOrientationsRenderTheirWay() {

@@ -32,6 +32,8 @@ class SettingsPage : public QWidget {
 
   // Whether the options are shown with their controls (the PPD was read).
   bool hasModel() const { return model_ != nullptr; }
+  // The option model of the PPD, or null.
+  KAVPPD* model() const { return model_ ? model_->model() : nullptr; }
   // Sets a setting as a preset does; false when the page shows no such key.
   bool Set(const QString& key, const QString& value);
   // The value to hand back for `key` (`given` when the user left it).
