@@ -364,7 +364,13 @@ void OrlixFeaturesPDE::willShow() {
 
 void OrlixFeaturesPDE::RememberAddressFromField() {
   if (!data_ || !view_ || !address_dialog_) return;
-  data_->SetTandemPrinterAddress(view_->FieldText(orlix::PanelField::kPrinterAddress), address_dialog_->isBIDIEnabled());
+  std::string address = view_->FieldText(orlix::PanelField::kPrinterAddress);
+  const bool bidi = address_dialog_->isBIDIEnabled();
+  // With two-way off the panel does not show the remembered address, so an
+  // empty field is no new address: storing it would lose the one remembered
+  // (and store the list again at every print).
+  if (address.empty() && !bidi && data_->addressBook()) address = data_->addressBook()->Find(data_->queueName());
+  data_->SetTandemPrinterAddress(address, bidi);
 }
 
 bool OrlixFeaturesPDE::saveValuesAndReturnError() {
