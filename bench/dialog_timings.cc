@@ -116,6 +116,7 @@ double PlainDialog(QPrinter* printer) {
 }
 
 struct PanelRun {
+  double attach = -1;             // construction to the panel attached
   double dialog = -1;             // construction to the pane drawn
   std::vector<double> full;       // each click to the module's window drawn
 };
@@ -158,6 +159,7 @@ PanelRun PanelDialog(QPrinter* printer, int full_clicks) {
   QPrintDialog dialog(printer);
   orlix::ui::PrintDialogPanel* attached = orlix::ui::PrintDialogPanel::Attach(&dialog);
   if (attached == nullptr) return run;
+  run.attach = Ms(t);
   g_watch->Watch(attached->view()->pane());
   dialog.show();
   if (!WaitForPaint()) return run;
@@ -200,7 +202,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> plain, ours, full_again(first.full.begin() + 1, first.full.end());
+  std::vector<double> plain, ours, attach, full_again(first.full.begin() + 1, first.full.end());
   for (int i = 0; i < runs; ++i) {
     // Alternate which one goes first.
     for (int k = 0; k < 2; ++k) {
@@ -212,12 +214,14 @@ int main(int argc, char** argv) {
         const PanelRun run = PanelDialog(&printer, 1);
         if (run.dialog < 0 || run.full.empty() || run.full[0] < 0) return 1;
         ours.push_back(run.dialog);
+        attach.push_back(run.attach);
         full_again.push_back(run.full[0]);
       }
     }
   }
   Report("print dialog (no tab), drawn", plain);
   Report("print dialog with the panel, pane drawn", ours);
+  Report("  of which: panel created and attached", attach);
   std::printf("the panel adds %.1f ms to the dialog's opening (goal: at most 50 ms)\n", Median(ours) - Median(plain));
   std::printf("%-40s %7.1f ms (the module is loaded then)\n", "full properties, first click", first.full[0]);
   Report("full properties, later clicks", full_again);
