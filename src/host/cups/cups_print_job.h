@@ -35,6 +35,14 @@ struct SubmittedJob {
   bool ok() const { return job_id > 0; }
 };
 
+// Creates a job on `queue` titled `title` with `options` (no document yet)
+// as cupsCreateJob does, in one request: cupsCreateJob first fetches the
+// queue's destination and all its attributes, two more round trips each
+// job. A queue instance ("queue/instance") goes through cupsCreateJob,
+// which applies the instance's options. The job's id, or 0 with the
+// server's reason in cupsLastErrorString.
+int CreateQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& options);
+
 // Creates one job on `queue` titled `title` (the first file's name when
 // empty) with the job options of `settings`, and sends `files` as its
 // documents (format detected by the server). A failed document cancels the
