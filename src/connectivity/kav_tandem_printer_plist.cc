@@ -214,6 +214,10 @@ bool KAVTandemPrinterPList::GetDataBlob(std::string_view name, int blockId, std:
 }
 
 bool KAVTandemPrinterPList::Save() {
+  // Nothing of ours to store: the queue holds the list as we read it (or as
+  // we last stored it), and other users' changes are theirs to store. Each
+  // store is a command job through the queue that the prints wait behind.
+  if (working_ == read_) return true;
   // The users of a queue take turns: from reading what the queue holds to
   // the queue having stored the joined list, nobody else stores. A lock held
   // too long (a stuck client) is waited for a few seconds only.

@@ -44,7 +44,8 @@ class KAVTandemPrinterPList : public PropertyListFile {
   bool GetDataBlob(std::string_view name, int blockId, std::vector<std::string>* out) const;
   // Saves the working array, joined with what the queue stores now: the
   // records and blocks changed here since the list was read win, the rest
-  // is the queue's (MergeAddressLists).
+  // is the queue's (MergeAddressLists). Sends nothing (true) when nothing
+  // changed here since the list was read or last saved.
   bool Save();
 
   const orlix::PlistArray& Elements() const { return working_; }

@@ -2,7 +2,9 @@
 // teardown.
 #include "panel/orlix_features_pde.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -30,8 +32,31 @@
 #include "ppdx/ppd_objects/ppdx_controls.h"
 #include "util/log.h"
 #include "util/plugin_identity.h"
+#include "util/queue_folders.h"
 
 namespace {
+
+// Whether the queue already keeps `code` as its users' language. The
+// queue's command processor, taking "Command_LocaleCode", writes
+// "<queue>.locale" and makes the address list's lock "<queue>.lock" beside
+// it, in a folder only it writes; when both are there with this code the
+// command would change nothing and only hold the queue (every print waits
+// behind it).
+bool QueueKeepsLanguage(const std::string& queue, const std::string& code) {
+  const std::string folder = orlix::DriverQueueFolders().bidi;
+  const std::string name = queue + ".locale";
+  if (queue.empty() || !orlix::IsPlainFileName(name) || !orlix::IsPlainFileName(queue + ".lock")) return false;
+  if (::access((folder + queue + ".lock").c_str(), F_OK) != 0) return false;
+  const int fd = ::open((folder + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  char text[64];
+  ssize_t n = -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+    n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  return n > 0 && std::string(text, static_cast<std::size_t>(n)) == code + "\n";
+}
 
 orlix::HelpBookOpener gHelpOpener = nullptr;
 
@@ -168,7 +193,10 @@ bool OrlixFeaturesPDE::Create() {
   ui_panel_->setsBonjourModuleController(address_dialog_.get());
   if (view_) view_->SetEvents(this);
   // 11. The user's language to the queue.
-  if (ui_panel_->serverLanguageCode().size() >= 2) sendCommand(ui_panel_->serverLanguageCode(), "Command_LocaleCode");
+  if (const std::string& code = ui_panel_->serverLanguageCode(); code.size() >= 2) {
+    orlix::Printer* printer = host_->GetPrinter();
+    if (!printer || !QueueKeepsLanguage(printer->Name(), code)) sendCommand(code, "Command_LocaleCode");
+  }
   // 13. Stored state and a first feature code.
   restoreValuesAndReturnError();
   Sync(host_);
@@ -364,7 +392,13 @@ void OrlixFeaturesPDE::willShow() {
 
 void OrlixFeaturesPDE::RememberAddressFromField() {
   if (!data_ || !view_ || !address_dialog_) return;
-  data_->SetTandemPrinterAddress(view_->FieldText(orlix::PanelField::kPrinterAddress), address_dialog_->isBIDIEnabled());
+  std::string address = view_->FieldText(orlix::PanelField::kPrinterAddress);
+  const bool bidi = address_dialog_->isBIDIEnabled();
+  // With two-way off the panel does not show the remembered address, so an
+  // empty field is no new address: storing it would lose the one remembered
+  // (and store the list again at every print).
+  if (address.empty() && !bidi && data_->addressBook()) address = data_->addressBook()->Find(data_->queueName());
+  data_->SetTandemPrinterAddress(address, bidi);
 }
 
 bool OrlixFeaturesPDE::saveValuesAndReturnError() {

@@ -306,7 +306,6 @@ CommandJobResult WaitForCommandJobResult(const char* title, const JobCompletionT
     LogLine(LogLevel::kWarning, line);
   }
   StoreDestination(ppd, temporary);
-  std::this_thread::sleep_for(timing.settle);
   std::snprintf(line, sizeof line, "isJobComple: job %d (%s) completed on %s in %.1f s", wanted_id, title,
                 destination.c_str(), SecondsSince(start));
   LogLine(LogLevel::kDebug, line);

@@ -12,20 +12,21 @@
 // was cancelled (7) or aborted (8) can never complete, nor can a job waiting
 // on a stopped queue: the wait then ends with false. Otherwise it ends after
 // 36 s. Only this user's jobs are asked about: by id when this process sent
-// the job (NoteCommandJob), else this user's jobs by title; polls start 20 ms
-// apart and back off to 500 ms.
+// the job (NoteCommandJob), else this user's jobs by title; polls start 10 ms
+// apart and back off to 500 ms (PollBackoff).
 // It logs (through the log sink) when the job is found and how the wait ended;
 // a wait that ends without completion is a warning.
 bool isJobComple(const char* title);
 
 namespace orlix {
 
+// No pause follows completion: the print system applies a command job's
+// PPD updates in the same step that marks the job completed, so once the
+// job is seen completed its answer is in the queue's PPD.
 struct JobCompletionTiming {
   // The wait gives up after attempts * poll.
   int attempts = 360;
   std::chrono::milliseconds poll{100};
-  // Pause after completion, before the PPD is read back.
-  std::chrono::milliseconds settle{700};
 };
 
 // isJobComple with other timing (tests and tools).
@@ -49,17 +50,20 @@ JobStatus QueryJobStatus(int job_id);
 // or reasons>"; empty when it is not stopped or cannot be asked.
 std::string StoppedQueueReason(const std::string& queue);
 
-// Poll intervals of the waits: 20 ms, doubling up to 500 ms.
+// Poll intervals of the waits: 10 ms, growing by half each time up to
+// 500 ms. Most jobs end within a few hundred milliseconds: the small steps
+// see them end soon after, the cap keeps many waiting users from loading
+// the print system.
 class PollBackoff {
  public:
   std::chrono::milliseconds Next() {
     const std::chrono::milliseconds now = next_;
-    next_ = std::min(next_ * 2, std::chrono::milliseconds(500));
+    next_ = std::min(next_ + next_ / 2, std::chrono::milliseconds(500));
     return now;
   }
 
  private:
-  std::chrono::milliseconds next_{20};
+  std::chrono::milliseconds next_{10};
 };
 
 // How the wait for a command job ended.

@@ -312,10 +312,35 @@ TEST_F(StoredListTest, AListTheQueueRefusesIsNotSaved) {
 
   // A job that was cancelled stored nothing either; one still pending when
   // the wait ends is answered later.
+  again.Add("Orlix", "srv2.example.com", true);
   orlix::SetCommandJobWait([](const char*) { return orlix::CommandJobEnd::kFailed; });
   EXPECT_FALSE(again.Save());
+  // The change not stored is still there to store.
   orlix::SetCommandJobWait([](const char*) { return orlix::CommandJobEnd::kNoEnd; });
   EXPECT_TRUE(again.Save());
+  EXPECT_EQ(host_.SentCommands().size(), 4u);
+}
+
+// A list saved with nothing changed since it was read, or since it was last
+// saved, sends no command job: each one is a job the queue runs before the
+// next print. Putting back the same address and flag is no change.
+TEST_F(StoredListTest, NothingChangedSendsNothing) {
+  {
+    KAVTandemPrinterPList list;
+    list.Add("Orlix", "srv.example.com", false);
+    ASSERT_TRUE(list.Save());
+    ASSERT_TRUE(list.Save());
+  }
+  ASSERT_EQ(host_.SentCommands().size(), 1u);
+  KAVTandemPrinterPList again;
+  again.Add("Orlix", "srv.example.com", false);
+  EXPECT_TRUE(again.Save());
+  EXPECT_EQ(host_.SentCommands().size(), 1u);
+  again.setIPEnabled("Orlix", true);
+  EXPECT_TRUE(again.Save());
+  EXPECT_EQ(host_.SentCommands().size(), 2u);
+  KAVTandemPrinterPList third;
+  EXPECT_TRUE(third.getIPEnabled("Orlix"));
 }
 
 // Elements of any type another program left in the list, dates included,

@@ -2,6 +2,11 @@
 // what an earlier dialog stored, printing, closing and the bookkeeping of
 // the current panel.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
 
 #include "panel/bonjour_module_controller.h"
 #include "panel/pde_data.h"
@@ -25,6 +30,46 @@ TEST_F(PanelTest, PluginMakesOnePanelForThePrintPanelTypeOnly) {
   // The user's language goes to the queue first.
   ASSERT_FALSE(host_.SentCommands().empty());
   EXPECT_EQ(host_.SentCommands()[0], (SentCommand{"Command_LocaleCode", "en"}));
+}
+
+// The language goes to the queue only when the queue does not keep it
+// already (its command processor's "<queue>.locale" beside the address
+// list's lock): every print waits behind that job.
+TEST_F(PanelTest, LanguageTheQueueKeepsIsNotSentAgain) {
+  const std::string state = dir_ + "/state";
+  ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((state + "/bidi").c_str(), 0755), 0);
+  const char* before = std::getenv("ORLIXPDE_STATE_DIR");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  setenv("ORLIXPDE_STATE_DIR", state.c_str(), 1);
+  struct Case {
+    const char* name;
+    const char* locale;  // the file's text; null: no file
+    bool lock;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"nothing kept", nullptr, false, true},
+      {"the same language and the lock", "en\n", true, false},
+      {"another language", "ja\n", true, true},
+      {"no lock yet", "en\n", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink((state + "/bidi/Orlix.locale").c_str());
+    ::unlink((state + "/bidi/Orlix.lock").c_str());
+    if (c.locale) WriteText(state + "/bidi/Orlix.locale", c.locale);
+    if (c.lock) WriteText(state + "/bidi/Orlix.lock", "");
+    panel_.reset();
+    const std::size_t first = host_.SentCommands().size();
+    ASSERT_NE(Open(), nullptr);
+    bool sent = false;
+    for (std::size_t i = first; i < host_.SentCommands().size(); ++i)
+      sent |= host_.SentCommands()[i].job_title == "Command_LocaleCode";
+    EXPECT_EQ(sent, c.sent);
+  }
+  if (saved) setenv("ORLIXPDE_STATE_DIR", saved->c_str(), 1);
+  else unsetenv("ORLIXPDE_STATE_DIR");
 }
 
 TEST_F(PanelTest, RefusesPPDsThatAreNotOurs) {

@@ -323,6 +323,27 @@ TEST_F(PanelTest, NewAddressForgetsTheServerPreset) {
   EXPECT_EQ(PanelState().previousIP, "10.2.2.2");
 }
 
+// With two-way off the panel's address field stays empty; saving and
+// closing the dialog keep the address remembered for the queue (it comes
+// back when two-way is turned on again), and a dialog that changed nothing
+// stores nothing.
+TEST_F(PanelTest, SaveWithTwoWayOffKeepsTheRememberedAddress) {
+  ASSERT_NE(Open(), nullptr);
+  PDEData& data = *panel_->GetPDEDataPtr();
+  ASSERT_TRUE(data.SetTandemPrinterAddress("server.example", false));
+  ASSERT_EQ(view_.FieldText(PanelField::kPrinterAddress), "");
+  view_.SetAddressBidiChecked(false);
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  panel_->printWindowWillClose(false);
+  bool bidi = true;
+  EXPECT_EQ(data.GetTandemPrinterAddress(&bidi), "server.example");
+  EXPECT_FALSE(bidi);
+  // A field the user filled is still what is remembered.
+  view_.SetFieldText(PanelField::kPrinterAddress, "10.9.9.9");
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  EXPECT_EQ(data.GetTandemPrinterAddress(&bidi), "10.9.9.9");
+}
+
 TEST_F(PanelTest, QueueNameComesFromTheLinkOrElseThePrinter) {
   struct Case {
     const char* printer;

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/cups/cups_print_job.h"
 #include "util/safe_files.h"
 #include "serverdata/command_job_seam.h"
 #include "serverdata/job_completion.h"
@@ -188,7 +189,7 @@ std::vector<Paper> CupsPrinter::PaperList() const {
 
 int CupsPrinter::SendCommand(std::string_view text, std::string_view job_title) {
   const std::string title(job_title);
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name_.c_str(), title.c_str(), 0, nullptr);
+  const int job = CreateQueueJob(name_, title, {});
   if (job <= 0) {
     LogLine(LogLevel::kError, "command job '" + title + "' not created: " + cupsLastErrorString());
     return kHostFailed;

@@ -81,6 +81,34 @@ std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings) {
   return options;
 }
 
+int CreateQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& job_options) {
+  int count = 0;
+  cups_option_t* options = nullptr;
+  for (const auto& [name, value] : job_options) count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+  if (queue.find('/') != std::string::npos) {
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    return job;
+  }
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+  cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+  cupsFreeOptions(count, options);
+  const std::string resource = "/printers/" + queue;
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, resource.c_str());
+  int job = 0;
+  if (ipp_attribute_t* id = response != nullptr ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr)
+    job = ippGetInteger(id, 0);
+  ippDelete(response);
+  return cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? job : 0;
+}
+
 SubmittedJob SubmitPrintJob(std::string_view queue, const std::vector<std::string>& files,
                             const PrintSettings& settings, std::string_view title) {
   return SubmitPrintJob(queue, files, JobOptionsFromSettings(settings), title);
@@ -95,11 +123,7 @@ SubmittedJob SubmitPrintJob(std::string_view queue_name, const std::vector<std::
   }
   const std::string queue(queue_name);
   const std::string job_title = title.empty() ? BaseName(files[0]) : std::string(title);
-  int count = 0;
-  cups_option_t* options = nullptr;
-  for (const auto& [name, value] : job_options) count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), job_title.c_str(), count, options);
-  cupsFreeOptions(count, options);
+  const int job = CreateQueueJob(queue, job_title, job_options);
   if (job <= 0) {
     result.error = std::string("the queue refused the job: ") + cupsLastErrorString();
     return result;

@@ -35,6 +35,14 @@ struct SubmittedJob {
   bool ok() const { return job_id > 0; }
 };
 
+// Creates a job on `queue` titled `title` with `options` (no document yet)
+// as cupsCreateJob does, in one request: cupsCreateJob first fetches the
+// queue's destination and all its attributes, two more round trips each
+// job. A queue instance ("queue/instance") goes through cupsCreateJob,
+// which applies the instance's options. The job's id, or 0 with the
+// server's reason in cupsLastErrorString.
+int CreateQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& options);
+
 // Creates one job on `queue` titled `title` (the first file's name when
 // empty) with the job options of `settings`, and sends `files` as its
 // documents (format detected by the server). A failed document cancels the
@@ -81,7 +89,7 @@ struct JobWait {
 
 // Waits until job `job_id` (one of this user's) ends, the deadline passes,
 // `*cancel` becomes true (null: no cancel) or the job is seen waiting on a
-// stopped queue. Asks about that job alone, polling 20 ms apart at first and
+// stopped queue. Asks about that job alone, polling 10 ms apart at first and
 // backing off to 500 ms. Blocks the calling thread; safe to run off the GUI
 // thread (each call uses libcups' per-thread connection).
 JobWait WaitForJobEnd(int job_id, std::chrono::steady_clock::time_point deadline,
