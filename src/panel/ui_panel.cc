@@ -2,8 +2,6 @@
 // defaults, the special colour job notes and the address dialog refresh.
 #include "panel/ui_panel.h"
 
-#include "panel/printer_address_check.h"
-
 #include <strings.h>
 
 #include <cmath>

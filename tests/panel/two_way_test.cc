@@ -323,19 +323,28 @@ TEST_F(PanelTest, NewAddressForgetsTheServerPreset) {
   EXPECT_EQ(PanelState().previousIP, "10.2.2.2");
 }
 
-// With two-way off the panel's address field stays empty; saving and
-// closing the dialog keep the address remembered for the queue (it comes
-// back when two-way is turned on again), and a dialog that changed nothing
-// stores nothing.
+// With two-way off, saving and closing the dialog keep the address
+// remembered for the queue (it comes back when two-way is turned on again),
+// whether the panel's address field shows it or was left empty.
 TEST_F(PanelTest, SaveWithTwoWayOffKeepsTheRememberedAddress) {
   ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(panel_->GetPDEDataPtr()->SetTandemPrinterAddress("server.example", false));
+  // The next dialog, in a new window, shows the remembered address.
+  view_.SetFieldText(PanelField::kPrinterAddress, "");
+  ASSERT_NE(Open(), nullptr);
   PDEData& data = *panel_->GetPDEDataPtr();
-  ASSERT_TRUE(data.SetTandemPrinterAddress("server.example", false));
-  ASSERT_EQ(view_.FieldText(PanelField::kPrinterAddress), "");
+  ASSERT_EQ(view_.FieldText(PanelField::kPrinterAddress), "server.example");
   view_.SetAddressBidiChecked(false);
   ASSERT_TRUE(panel_->saveValuesAndReturnError());
   panel_->printWindowWillClose(false);
   bool bidi = true;
+  EXPECT_EQ(data.GetTandemPrinterAddress(&bidi), "server.example");
+  EXPECT_FALSE(bidi);
+  // A field left empty is no new address either.
+  view_.SetFieldText(PanelField::kPrinterAddress, "");
+  ASSERT_TRUE(panel_->saveValuesAndReturnError());
+  panel_->printWindowWillClose(false);
+  bidi = true;
   EXPECT_EQ(data.GetTandemPrinterAddress(&bidi), "server.example");
   EXPECT_FALSE(bidi);
   // A field the user filled is still what is remembered.
