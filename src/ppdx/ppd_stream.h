@@ -81,6 +81,8 @@ class PPDStream {
   bool Bad() const { return status_ == kBad; }
   // True when every byte has been read.
   bool AtEnd() const { return cursor_ >= end_; }
+  // How many bytes are left to read.
+  std::size_t Remaining() const { return cursor_ < end_ ? static_cast<std::size_t>(end_ - cursor_) : 0; }
 
   // True when the line GetLine read last is the empty line that the LF of a
   // CR LF line end leaves behind (the CR ended the line before it). Readers

@@ -84,6 +84,9 @@ class VendorKeywordParser {
                      PPDXGroup* group);
 
  private:
+  // ParseUIConstraint for a rest of line too long to copy: each field read
+  // into a token of its own.
+  Error ParseUIConstraintFields(PPDStream& stream, bool requires_);
   // The next line of the file being parsed, skipping the empty line a CR LF
   // line end leaves behind. False at the end of the document (GetLine's
   // false result: the end of the data, an unterminated last line, a line
