@@ -1,5 +1,6 @@
 // Control blocks: *%KAVFlags, the group line, OpenUI blocks (popups and
 // booleans) and the unsupported *OpenUIKAV block.
+#include <algorithm>
 #include <cstring>
 
 #include "ppdx/constraint_link.h"
@@ -30,14 +31,22 @@ std::string_view StripBlanks(std::string_view text) {
 // A choice line's piece, "*Keyword choice/translation" (a piece holds no
 // colon): the keyword ends at the first blank and is passed over; the
 // choice runs to the first slash, its blanks stripped; the translation is
-// the rest as it stands.
-void SplitChoice(std::string_view piece, std::string_view* choice, std::string_view* translation) {
-  std::size_t blank = 0;
-  while (blank < piece.size() && !IsBlank(piece[blank])) ++blank;
-  const std::string_view rest = blank < piece.size() ? piece.substr(blank + 1) : std::string_view();
-  const std::size_t slash = rest.find('/');
-  *choice = StripBlanks(rest.substr(0, slash));
-  *translation = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+// the rest as it stands. The first `known` bytes are known to hold no blank
+// (the option keyword the piece starts with).
+void SplitChoice(std::string_view piece, std::size_t known, std::string_view* choice,
+                 std::string_view* translation) {
+  const char* p = piece.data() + known;
+  const char* end = piece.data() + piece.size();
+  while (p < end && !IsBlank(*p)) ++p;
+  if (p == end) {
+    *choice = {};
+    *translation = {};
+    return;
+  }
+  ++p;
+  const char* slash = static_cast<const char*>(std::memchr(p, '/', static_cast<std::size_t>(end - p)));
+  *choice = StripBlanks(std::string_view(p, static_cast<std::size_t>((slash ? slash : end) - p)));
+  *translation = slash ? std::string_view(slash + 1, static_cast<std::size_t>(end - slash - 1)) : std::string_view();
 }
 
 }  // namespace
@@ -168,6 +177,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   PPDLine line;
   std::string_view piece, named, choice, translation;
   std::string option, display;
+  // A choice's piece starts with the option keyword, which holds no blank
+  // when read from a file: the search for the blank after it starts behind it.
+  const std::size_t knownKeyword =
+      std::none_of(keyword.begin(), keyword.end(), IsBlank) ? keyword.size() : 0;
   while (!closed) {
     if (!NextLine(&line)) return Fail(PPDErr_PopupParsing, true, keyword);
     PPDStream ls = line.Stream();
@@ -187,7 +200,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
       } else if (StartsWith(piece, "*Default")) {
         ReadToken(ls, &option, kOptionKeywordDelimiters, true);
       } else if (StartsWith(piece, keyword)) {
-        SplitChoice(piece, &choice, &translation);
+        SplitChoice(piece, knownKeyword, &choice, &translation);
         long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
         std::optional<std::string_view> displayName;
         if (!translation.empty()) {
@@ -255,7 +268,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
         defaultValue = option == "True";
       } else if (StartsWith(piece, keyword)) {
         std::string_view choice, translation;
-        SplitChoice(piece, &choice, &translation);
+        SplitChoice(piece, 0, &choice, &translation);
         if (choice != "True" && choice != "False") {
           bad = true;
           break;
