@@ -236,8 +236,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   items.clear();
   const PPDXPopupControl& added = *popup;  // the tree owns it from here on
   tree_.SetupControl(group, std::move(popup), true);
-  for (const auto& item : added.Items())
-    ConstraintDeclare(tree_.GetUIConstraints(), keyword.c_str(), item->keywordCString());
+  std::vector<const char*>& choices = choiceNames_;
+  choices.clear();
+  for (const auto& item : added.Items()) choices.push_back(item->keywordCString());
+  ConstraintDeclareAll(tree_.GetUIConstraints(), keyword.c_str(), choices.data(), choices.size());
   return nullptr;
 }
 

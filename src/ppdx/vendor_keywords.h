@@ -129,6 +129,7 @@ class VendorKeywordParser {
   TextConverter* converter_ = nullptr;
   std::vector<char> codeBuffer_;
   PopupItemList choiceScratch_;  // see ParsePopupControl
+  std::vector<const char*> choiceNames_;  // the same, for the constraint store
 };
 
 }  // namespace orlix
