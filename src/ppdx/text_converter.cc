@@ -34,16 +34,22 @@ bool IsPlainASCII(std::string_view text) {
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kOpens = kOnes * static_cast<unsigned char>('<');
-  const char* p = text.data();
-  std::size_t n = text.size();
-  for (; n >= 8; p += 8, n -= 8) {
+  auto plain = [](const char* at) {
     std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
+    std::memcpy(&word, at, sizeof word);
     const std::uint64_t opens = word ^ kOpens;  // a zero byte where a '<' is
-    if ((word | ((opens - kOnes) & ~opens)) & kHigh) return false;
+    return ((word | ((opens - kOnes) & ~opens)) & kHigh) == 0;
+  };
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    // The last eight bytes, read last, overlap the steps before them.
+    for (std::size_t at = 0; at + 8 < n; at += 8)
+      if (!plain(p + at)) return false;
+    return plain(p + n - 8);
   }
-  for (; n > 0; ++p, --n) {
-    if (static_cast<unsigned char>(*p) > 127 || *p == '<') return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) > 127 || p[i] == '<') return false;
   }
   return true;
 }
