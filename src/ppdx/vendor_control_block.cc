@@ -44,9 +44,12 @@ void SplitChoice(std::string_view piece, std::size_t known, std::string_view* ch
     return;
   }
   ++p;
-  const char* slash = static_cast<const char*>(std::memchr(p, '/', static_cast<std::size_t>(end - p)));
-  *choice = StripBlanks(std::string_view(p, static_cast<std::size_t>((slash ? slash : end) - p)));
-  *translation = slash ? std::string_view(slash + 1, static_cast<std::size_t>(end - slash - 1)) : std::string_view();
+  // Choice names are a few bytes: a loop finds the slash sooner than a call.
+  const char* slash = p;
+  while (slash < end && *slash != '/') ++slash;
+  *choice = StripBlanks(std::string_view(p, static_cast<std::size_t>(slash - p)));
+  *translation = slash < end ? std::string_view(slash + 1, static_cast<std::size_t>(end - slash - 1))
+                             : std::string_view();
 }
 
 }  // namespace
@@ -68,7 +71,8 @@ bool VendorKeywordParser::SkipQuotedValue(const PPDLine& line, std::string_view 
   // Lines that the block reads for themselves: the close line, defaults and
   // choices (whose code GetPostscriptString reads over as many lines as it
   // runs).
-  if (IsCloseUI(first) || StartsWith(first, "*Default") || StartsWith(first, keyword)) return false;
+  // (Choice lines, the most, are told first.)
+  if (StartsWith(first, keyword) || IsCloseUI(first) || StartsWith(first, "*Default")) return false;
   // Any other keyword line whose value is a quoted value that goes on (a
   // query's code, say): the lines that carry the value are never choice
   // lines. Comments are no keyword lines; their quotes mean nothing.
