@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ppdx/ppd_limits.h"
+#include "ppdx/ppd_stream.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/ppdx_errors.h"
 
-class PPDStream;
 class PPDX;
 class PPDXGroup;
 class TextConverter;
@@ -38,7 +38,7 @@ class PPDLine {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // A stream over the line (valid while the line is).
-  PPDStream Stream() const;
+  PPDStream Stream() const { return PPDStream(bytes_, static_cast<long>(size_)); }
 
  private:
   friend class VendorKeywordParser;
