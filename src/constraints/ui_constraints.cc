@@ -68,6 +68,16 @@ void UIConstraints::KVSInsert(const char* key, const char* value) {
 
 void UIConstraints::KVSInsert(long key, long value) { keys_.insert(key, value); }
 
+void UIConstraints::KVSInsertAll(const char* key, const char* const* values, std::size_t count) {
+  if (key == nullptr) return;
+  long k = -1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (values[i] == nullptr) continue;
+    if (k < 0) k = InternKey(key);
+    KVSInsert(k, strings_.Insert(values[i]));
+  }
+}
+
 void UIConstraints::UpdateKVCache(const char* key, const char* value) {
   if (key == nullptr || value == nullptr) return;
   long k = InternKey(key);

@@ -50,6 +50,9 @@ class UIConstraints {
   // Records value as a choice of key. Null strings are ignored.
   void KVSInsert(const char* key, const char* value);
   void KVSInsert(long key, long value);
+  // The same for each of `count` values of one key (the key interned once,
+  // and only when there is a value). Null strings are ignored.
+  void KVSInsertAll(const char* key, const char* const* values, std::size_t count);
   // Sets the current choice of key. Null strings are ignored.
   void UpdateKVCache(const char* key, const char* value);
   void UpdateKVCache(long key, long value);

@@ -21,18 +21,6 @@ bool PPDStream::EndOfDocumentSeen() { return g_end_of_document; }
 
 void PPDStream::ClearEndOfDocument() { g_end_of_document = false; }
 
-void PPDStream::Setup(const char* bytes, long length) {
-  line_ends_known_ = false;
-  if (bytes != nullptr && length > 0) {
-    begin_ = cursor_ = bytes;
-    end_ = bytes + length;
-    status_ = kGood;
-  } else {
-    begin_ = cursor_ = end_ = nullptr;
-    status_ = kBad;
-  }
-}
-
 void PPDStream::LearnLineEnds() {
   const std::size_t size = cursor_ < end_ ? static_cast<std::size_t>(end_ - cursor_) : 0;
   has_cr_ = size > 0 && std::memchr(cursor_, '\r', size) != nullptr;

@@ -25,8 +25,19 @@ class PPDStream {
   PPDStream(const PPDStream&) = default;
   PPDStream& operator=(const PPDStream&) = default;
 
-  // Re-points the stream at `bytes`.
-  void Setup(const char* bytes, long length);
+  // Re-points the stream at `bytes`. (Inline: a stream is set up over
+  // every line a block reader takes.)
+  void Setup(const char* bytes, long length) {
+    line_ends_known_ = false;
+    if (bytes != nullptr && length > 0) {
+      begin_ = cursor_ = bytes;
+      end_ = bytes + length;
+      status_ = kGood;
+    } else {
+      begin_ = cursor_ = end_ = nullptr;
+      status_ = kBad;
+    }
+  }
 
   // Stores the next byte and advances; at the end stores 0xFF, sets end of
   // file and returns false. (Inline: the token readers call it per byte.)
@@ -81,6 +92,8 @@ class PPDStream {
   bool Bad() const { return status_ == kBad; }
   // True when every byte has been read.
   bool AtEnd() const { return cursor_ >= end_; }
+  // How many bytes are left to read.
+  std::size_t Remaining() const { return cursor_ < end_ ? static_cast<std::size_t>(end_ - cursor_) : 0; }
 
   // True when the line GetLine read last is the empty line that the LF of a
   // CR LF line end leaves behind (the CR ended the line before it). Readers

@@ -226,18 +226,28 @@ long PPDX::GetPostscriptString(PPDStream& stream, char* buffer, long limit) {
         return limit;
       }
       buffer[n++] = '\n';
-      for (; *p != '\0'; ++p) {
+      // The line's bytes up to its closing quote (or its end) go in one
+      // copy; the value is cut where it reaches the limit with bytes left.
+      const char* end = line + file->LineSize();
+      const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+      const std::size_t take = static_cast<std::size_t>((quote ? quote : end) - p);
+      const std::size_t room = static_cast<std::size_t>(limit - 1 - n);
+      if (take > room) {
+        std::memcpy(buffer + n, p, room);
+        n = limit - 1;
+        buffer[n] = '\n';
+        return limit;
+      }
+      std::memcpy(buffer + n, p, take);
+      n += static_cast<long>(take);
+      if (quote) {
         if (n == limit - 1) {
           buffer[n] = '\n';
           return limit;
         }
-        if (*p == '"') {
-          closed = true;
-          break;
-        }
-        buffer[n++] = *p;
+        closed = true;
+        break;
       }
-      if (closed) break;
     }
   }
   buffer[n++] = '\n';

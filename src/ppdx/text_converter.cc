@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -23,6 +24,34 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
+}
+
+// True when `text` is plain ASCII without a '<' (which opens a hex run):
+// such text reads the same in every encoding we take and converts to
+// itself. Eight bytes a step, since every translation of a choice passes
+// here.
+bool IsPlainASCII(std::string_view text) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kOpens = kOnes * static_cast<unsigned char>('<');
+  auto plain = [](const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t opens = word ^ kOpens;  // a zero byte where a '<' is
+    return ((word | ((opens - kOnes) & ~opens)) & kHigh) == 0;
+  };
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    // The last eight bytes, read last, overlap the steps before them.
+    for (std::size_t at = 0; at + 8 < n; at += 8)
+      if (!plain(p + at)) return false;
+    return plain(p + n - 8);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) > 127 || p[i] == '<') return false;
+  }
+  return true;
 }
 
 bool HasHighBytes(std::string_view text) {
@@ -304,6 +333,10 @@ std::string TextConverter::ConvertToCFString(const char* text, size_t /*limit*/)
 }
 
 void TextConverter::ConvertToCFString(std::string_view bytes, std::string* result) {
+  if (IsPlainASCII(bytes)) {
+    result->assign(bytes);  // into the room `result` already has
+    return;
+  }
   std::string dehexed;
   if (bytes.find('<') != std::string_view::npos) {
     dehexed = DehexBufferFill(bytes);

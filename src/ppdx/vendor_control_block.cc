@@ -1,5 +1,6 @@
 // Control blocks: *%KAVFlags, the group line, OpenUI blocks (popups and
 // booleans) and the unsupported *OpenUIKAV block.
+#include <algorithm>
 #include <cstring>
 
 #include "ppdx/constraint_link.h"
@@ -30,14 +31,25 @@ std::string_view StripBlanks(std::string_view text) {
 // A choice line's piece, "*Keyword choice/translation" (a piece holds no
 // colon): the keyword ends at the first blank and is passed over; the
 // choice runs to the first slash, its blanks stripped; the translation is
-// the rest as it stands.
-void SplitChoice(std::string_view piece, std::string_view* choice, std::string_view* translation) {
-  std::size_t blank = 0;
-  while (blank < piece.size() && !IsBlank(piece[blank])) ++blank;
-  const std::string_view rest = blank < piece.size() ? piece.substr(blank + 1) : std::string_view();
-  const std::size_t slash = rest.find('/');
-  *choice = StripBlanks(rest.substr(0, slash));
-  *translation = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+// the rest as it stands. The first `known` bytes are known to hold no blank
+// (the option keyword the piece starts with).
+void SplitChoice(std::string_view piece, std::size_t known, std::string_view* choice,
+                 std::string_view* translation) {
+  const char* p = piece.data() + known;
+  const char* end = piece.data() + piece.size();
+  while (p < end && !IsBlank(*p)) ++p;
+  if (p == end) {
+    *choice = {};
+    *translation = {};
+    return;
+  }
+  ++p;
+  // Choice names are a few bytes: a loop finds the slash sooner than a call.
+  const char* slash = p;
+  while (slash < end && *slash != '/') ++slash;
+  *choice = StripBlanks(std::string_view(p, static_cast<std::size_t>(slash - p)));
+  *translation = slash < end ? std::string_view(slash + 1, static_cast<std::size_t>(end - slash - 1))
+                             : std::string_view();
 }
 
 }  // namespace
@@ -59,7 +71,8 @@ bool VendorKeywordParser::SkipQuotedValue(const PPDLine& line, std::string_view 
   // Lines that the block reads for themselves: the close line, defaults and
   // choices (whose code GetPostscriptString reads over as many lines as it
   // runs).
-  if (IsCloseUI(first) || StartsWith(first, "*Default") || StartsWith(first, keyword)) return false;
+  // (Choice lines, the most, are told first.)
+  if (StartsWith(first, keyword) || IsCloseUI(first) || StartsWith(first, "*Default")) return false;
   // Any other keyword line whose value is a quoted value that goes on (a
   // query's code, say): the lines that carry the value are never choice
   // lines. Comments are no keyword lines; their quotes mean nothing.
@@ -168,6 +181,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   PPDLine line;
   std::string_view piece, named, choice, translation;
   std::string option, display;
+  // A choice's piece starts with the option keyword, which holds no blank
+  // when read from a file: the search for the blank after it starts behind it.
+  const std::size_t knownKeyword =
+      std::none_of(keyword.begin(), keyword.end(), IsBlank) ? keyword.size() : 0;
   while (!closed) {
     if (!NextLine(&line)) return Fail(PPDErr_PopupParsing, true, keyword);
     PPDStream ls = line.Stream();
@@ -187,7 +204,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
       } else if (StartsWith(piece, "*Default")) {
         ReadToken(ls, &option, kOptionKeywordDelimiters, true);
       } else if (StartsWith(piece, keyword)) {
-        SplitChoice(piece, &choice, &translation);
+        SplitChoice(piece, knownKeyword, &choice, &translation);
         long length = reader_.GetPostscriptString(ls, CodeBuffer(), kQuotesStringSizeLimit);
         std::optional<std::string_view> displayName;
         if (!translation.empty()) {
@@ -223,8 +240,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
   items.clear();
   const PPDXPopupControl& added = *popup;  // the tree owns it from here on
   tree_.SetupControl(group, std::move(popup), true);
-  for (const auto& item : added.Items())
-    ConstraintDeclare(tree_.GetUIConstraints(), keyword.c_str(), item->keywordCString());
+  std::vector<const char*>& choices = choiceNames_;
+  choices.clear();
+  for (const auto& item : added.Items()) choices.push_back(item->keywordCString());
+  ConstraintDeclareAll(tree_.GetUIConstraints(), keyword.c_str(), choices.data(), choices.size());
   return nullptr;
 }
 
@@ -255,7 +274,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParseBooleanControl(
         defaultValue = option == "True";
       } else if (StartsWith(piece, keyword)) {
         std::string_view choice, translation;
-        SplitChoice(piece, &choice, &translation);
+        SplitChoice(piece, 0, &choice, &translation);
         if (choice != "True" && choice != "False") {
           bad = true;
           break;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ppdx/ppd_limits.h"
+#include "ppdx/ppd_stream.h"
 #include "ppdx/ppd_objects/controls/ppdx_popup_control.h"
 #include "ppdx/ppdx_errors.h"
 
-class PPDStream;
 class PPDX;
 class PPDXGroup;
 class TextConverter;
@@ -38,7 +38,7 @@ class PPDLine {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // A stream over the line (valid while the line is).
-  PPDStream Stream() const;
+  PPDStream Stream() const { return PPDStream(bytes_, static_cast<long>(size_)); }
 
  private:
   friend class VendorKeywordParser;
@@ -84,6 +84,9 @@ class VendorKeywordParser {
                      PPDXGroup* group);
 
  private:
+  // ParseUIConstraint for a rest of line too long to copy: each field read
+  // into a token of its own.
+  Error ParseUIConstraintFields(PPDStream& stream, bool requires_);
   // The next line of the file being parsed, skipping the empty line a CR LF
   // line end leaves behind. False at the end of the document (GetLine's
   // false result: the end of the data, an unterminated last line, a line
@@ -126,6 +129,7 @@ class VendorKeywordParser {
   TextConverter* converter_ = nullptr;
   std::vector<char> codeBuffer_;
   PopupItemList choiceScratch_;  // see ParsePopupControl
+  std::vector<const char*> choiceNames_;  // the same, for the constraint store
 };
 
 }  // namespace orlix

@@ -24,8 +24,6 @@ bool ReadToken(PPDStream& stream, PPDToken* token, const char* delimiters, bool 
   return result;
 }
 
-PPDStream PPDLine::Stream() const { return PPDStream(bytes_, static_cast<long>(size_)); }
-
 bool VendorKeywordParser::NextLine(PPDLine* line) {
   PPDFileStream* file = reader_.FileStream();
   line->bytes_[0] = '\0';

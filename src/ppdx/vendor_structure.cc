@@ -19,11 +19,50 @@ namespace orlix {
 
 VendorKeywordParser::Error VendorKeywordParser::ParseUIConstraint(PPDStream& stream,
                                                                   bool requires_) {
+  // "*K1 O1 *K2 O2", either choice left out. The fields are read from one
+  // copy of the rest of the line and each is terminated there in place,
+  // behind the reader: a PPD has thousands of these lines. A field ends at
+  // a delimiter, a line end or the end of the bytes, all at or before where
+  // the reader goes on; only a field cut at the token limit would end right
+  // at an unread byte, and a rest that long is read field by field instead.
+  const std::size_t size = stream.Remaining();
+  if (size >= kMaxTokenBytes) return ParseUIConstraintFields(stream, requires_);
+  char bytes[kLineSizeLimit + 1];
+  if (size > 0) std::memcpy(bytes, stream.Cursor(), size);
+  bytes[size] = '\0';
+  PPDStream rest(bytes, static_cast<long>(size));
+  auto field = [&rest](std::string_view* view) -> const char* {
+    rest.SkipWhiteSpace();
+    PPDX::NextTokenView(rest, view, kConstraintDelimiters, true);
+    if (view->empty()) return "";
+    char* text = const_cast<char*>(view->data());  // points into `bytes`
+    text[view->size()] = '\0';
+    return text;
+  };
+  std::string_view k1, second, third, o2;
+  const char* k1Text = field(&k1);
+  const char* secondText = field(&second);
+  if (k1.empty() || second.empty()) return nullptr;
+  const char* o1 = "";
+  const char* k2Text = secondText;
+  std::string_view k2 = second;
+  if (second[0] != '*') {
+    o1 = secondText;
+    k2Text = field(&third);
+    k2 = third;
+  }
+  if (k2.empty()) return Fail(PPDErr_BadConstraint, false, std::string(k1));
+  const char* o2Text = field(&o2);
+  ConstraintAdd(tree_.GetUIConstraints(), k1Text, o1, k2Text, o2Text, requires_);
+  return nullptr;
+}
+
+VendorKeywordParser::Error VendorKeywordParser::ParseUIConstraintFields(PPDStream& stream,
+                                                                        bool requires_) {
   auto field = [&](PPDToken* out) {
     stream.SkipWhiteSpace();
     ReadToken(stream, out, kConstraintDelimiters, true);
   };
-  // "*K1 O1 *K2 O2", either choice left out.
   PPDToken k1, second, third, o2;
   field(&k1);
   field(&second);

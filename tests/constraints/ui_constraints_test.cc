@@ -214,3 +214,20 @@ TEST(UIConstraints, KeysKeepTheirIndicesAcrossRepeatsAndAClearedTable) {
 }
 
 }  // namespace
+
+// A popup declares all its choices at once: the same indices and pairs as
+// one declaration each, and a key without any choice stays out of the table.
+TEST(UIConstraints, DeclaringAllChoicesMatchesOneByOne) {
+  const char* choices[] = {"X", nullptr, "Z", "X"};
+  UIConstraints one, all;
+  for (const char* choice : choices)
+    if (choice) one.KVSInsert("*A", choice);
+  all.KVSInsertAll("*A", choices, 4);
+  const char* none[] = {nullptr};
+  all.KVSInsertAll("*B", none, 1);
+  all.KVSInsertAll("*C", nullptr, 0);
+  EXPECT_EQ(Pairs(all.GetKeyForest().GetKeys()), Pairs(one.GetKeyForest().GetKeys()));
+  EXPECT_EQ(all.GetConstraintStrings().size(), one.GetConstraintStrings().size());
+  EXPECT_EQ(all.GetConstraintStrings().Find("*B"), -1);
+  EXPECT_EQ(all.GetConstraintStrings().Find("*C"), -1);
+}

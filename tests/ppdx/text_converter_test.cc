@@ -67,6 +67,22 @@ TEST(TextConverterTest, DisplayStrings) {
   EXPECT_EQ(unknown.ConvertToCFString("\xe9"), "\xc3\xa9");
 }
 
+// Plain ASCII is copied as it stands, eight bytes a step: a hex run or a
+// high byte anywhere in a text (in a full step or in the bytes after the
+// last one) still goes through the conversion.
+TEST(TextConverterTest, HexRunOrHighByteAtEveryPosition) {
+  TextConverter latin1("ISOLatin1", "English");
+  const std::string plain = "Tray 12 Heavy Stock";
+  EXPECT_EQ(latin1.ConvertToCFString(plain.c_str()), plain);
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    std::string high = plain.substr(0, at) + "\xe9" + plain.substr(at);
+    std::string hex = plain.substr(0, at) + "<e9>" + plain.substr(at);
+    std::string converted = plain.substr(0, at) + "\xc3\xa9" + plain.substr(at);
+    EXPECT_EQ(latin1.ConvertToCFString(high.c_str()), converted) << at;
+    EXPECT_EQ(latin1.ConvertToCFString(hex.c_str()), converted) << at;
+  }
+}
+
 TEST(TextConverterTest, ConvertInPlace) {
   TextConverter sjis("JIS83-RKSJ", "Japanese");
   char buf[32] = "\x82\xa0";

@@ -165,6 +165,12 @@ TEST_F(TokenReaderTest, GetPostscriptString) {
       // Overflow: an LF at limit - 1.
       {"*X On: \"abcdefgh\"\n", 5, 5, "abcd\n", ""},
       {"*X On: \"abc\"\n*N: 1\n", 4, 4, "abc\n", "*N: 1"},  // the quote right at the limit
+      // The same on a continuation line: cut with bytes left, the quote at
+      // the limit, and a line that fills the value up to it.
+      {"*X On: \"ab\ncdefgh\"\n*N: 1\n", 6, 6, "ab\ncd\n", "*N: 1"},
+      {"*X On: \"ab\ncd\"\n*N: 1\n", 6, 6, "ab\ncd\n", "*N: 1"},
+      {"*X On: \"ab\ncd\nef\"\n*N: 1\n", 6, 6, "ab\ncd\n", "*N: 1"},
+      {"*X On: \"ab\ncd\"\n*N: 1\n", 7, 6, "ab\ncd\n", "*N: 1"},
   };
   for (const Case& c : cases) {
     ReadResult r = ReadValue(c.document, c.limit, &PPDX::GetPostscriptString);
