@@ -20,35 +20,9 @@
 #include "serverdata/jp_panel_link.h"
 #include "serverdata/shared_memory_list.h"
 #include "ui_test_support.h"
+#include "jp_window_support.h"
 
 using orlix::SetSharedField;
-
-namespace {
-
-// Runs `steps` on the module's window once it is up (inside its modal run).
-// The window is found by name; a failure in `steps` is reported after the
-// run (QtTest's checks return from the lambda only).
-void WhenWindowOpens(std::function<void(QWidget*)> steps) {
-  QTimer::singleShot(0, [steps] {
-    QWidget* window = QApplication::activeModalWidget();
-    if (window && window->objectName() == "jobPropertiesWindow") {
-      steps(window);
-      return;
-    }
-    WhenWindowOpens(steps);  // not up yet
-  });
-}
-
-// A widget of the module's settings view by the keyword it edits. The
-// module carries its own copy of the widget classes, so they are found by
-// name, not by class.
-template <typename T>
-T* SettingWidget(QWidget* window, const char* keyword) {
-  QWidget* view = window->findChild<QWidget*>("jobSettingsView");
-  return view ? view->findChild<T*>(keyword) : nullptr;
-}
-
-}  // namespace
 
 class JPModuleWindowTest : public QObject {
   Q_OBJECT

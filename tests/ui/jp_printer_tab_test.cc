@@ -24,6 +24,7 @@
 #include "serverdata/server_data_texts.h"
 #include "serverdata/shared_memory_list.h"
 #include "ui_test_support.h"
+#include "jp_window_support.h"
 
 using orlix::SetSharedField;
 
@@ -44,18 +45,6 @@ const wchar_t kFacts[] =
     L"print:ServerName\n7.5.2:ServerVersion\nOrlix X7500 Print Server:ProductFamily\nYes:PSSupport\nNo:PCLSupport\n"
     L"12 GB:RIPCacheSize\n";
 const wchar_t kFeatures[] = L"Duplex=Yes\nColor=Yes\nStaple=No\nPunch=No\nPDF=Yes\nJobPresets=No\nMaxCopies=9999\n";
-
-// Runs `steps` on the module's window once it is up (inside its modal run).
-void WhenWindowOpens(std::function<void(QWidget*)> steps) {
-  QTimer::singleShot(0, [steps] {
-    QWidget* window = QApplication::activeModalWidget();
-    if (window && window->objectName() == "jobPropertiesWindow") {
-      steps(window);
-      return;
-    }
-    WhenWindowOpens(steps);
-  });
-}
 
 struct Shown {
   QStringList labels;                   // every label text of the page

@@ -28,30 +28,11 @@
 #include "serverdata/section_chunks.h"
 #include "serverdata/server_data_texts.h"
 #include "ui_test_support.h"
+#include "jp_window_support.h"
 
 using namespace orlix;
 
 namespace {
-
-// Runs `steps` on the module's window once it is up (inside its modal run).
-void WhenWindowOpens(std::function<void(QWidget*)> steps) {
-  QTimer::singleShot(10, [steps] {
-    QWidget* window = QApplication::activeModalWidget();
-    if (window && window->objectName() == "jobPropertiesWindow") {
-      steps(window);
-      return;
-    }
-    WhenWindowOpens(steps);
-  });
-}
-
-// A widget of the window's settings view by the keyword it edits (the
-// module has its own copy of the widget classes: found by name).
-template <typename T>
-T* SettingWidget(QWidget* window, const char* keyword) {
-  QWidget* view = window->findChild<QWidget*>("jobSettingsView");
-  return view ? view->findChild<T*>(keyword) : nullptr;
-}
 
 // A section as the queue's command processor writes it into the bidi file.
 std::string SectionLines(const char* key, const std::wstring& text) {

@@ -39,6 +39,7 @@
 #include "ui/qt_panel_view.h"
 #include "cups_sandbox_support.h"
 #include "ui_test_support.h"
+#include "jp_window_support.h"
 
 extern char** environ;
 
@@ -88,18 +89,6 @@ std::unique_ptr<ui::PrintAppWindow> Open(const char* queue) {
     if (window->queueBox()->itemText(i).startsWith(QString(queue) + " ")) window->queueBox()->setCurrentIndex(i);
   window->show();
   return window;
-}
-
-// Runs `steps` on the module's window once it is up (inside its modal run).
-void WhenWindowOpens(std::function<void(QWidget*)> steps) {
-  QTimer::singleShot(20, [steps] {
-    QWidget* window = QApplication::activeModalWidget();
-    if (window && window->objectName() == "jobPropertiesWindow") {
-      steps(window);
-      return;
-    }
-    WhenWindowOpens(steps);
-  });
 }
 
 }  // namespace

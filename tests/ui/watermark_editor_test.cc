@@ -30,6 +30,7 @@
 #include "ui/queue_host.h"
 #include "panel_test_support.h"
 #include "ui_test_support.h"
+#include "jp_window_support.h"
 
 using namespace orlix;
 
@@ -37,18 +38,6 @@ namespace {
 
 const char kDraft[] = "0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,DRAFT";
 const char kCopy[] = "0,0,0,200,200,200,x,0,x,450,x,x,72,Helvetica,COPY";
-
-// Runs `steps` on the module's window once it is up (inside its modal run).
-void WhenWindowOpens(std::function<void(QWidget*)> steps) {
-  QTimer::singleShot(0, [steps] {
-    QWidget* window = QApplication::activeModalWidget();
-    if (window && window->objectName() == "jobPropertiesWindow") {
-      steps(window);
-      return;
-    }
-    WhenWindowOpens(steps);
-  });
-}
 
 // The window's Watermarks tab, made current; null when there is none.
 QWidget* OpenWatermarks(QWidget* window) {
