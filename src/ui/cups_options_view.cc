@@ -111,10 +111,11 @@ void CupsOptionsView::ApplyConstraints() {
     // Marking a choice of a multiple-choice list adds to it: not tried.
     if (!option || !marked || option->ui == PPD_UI_PICKMANY) continue;
     const std::string current = marked->choice;
+    const char* name = keyword.c_str();
     auto conflictsWith = [&](const char* choice) {
-      ppdMarkOption(ppd, keyword.c_str(), choice);
+      ppdMarkOption(ppd, name, choice);
       const bool more = ppdConflicts(ppd) > base;
-      ppdMarkOption(ppd, keyword.c_str(), current.c_str());
+      ppdMarkOption(ppd, name, current.c_str());
       return more;
     };
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
