@@ -311,9 +311,12 @@ TEST_F(TwoUsersTest, AnotherUserReadsNoneOfAPrintsNotesInItsJobAttributes) {
   ASSERT_EQ(status, 0) << seen;
   ASSERT_NE(seen.find("ATTR job-id=" + job), std::string::npos) << seen;
   // The job names its ticket by an id and carries only standard attributes.
-  // As a value of its own: the digits of a PIN also turn up inside job UUIDs.
+  // As a value of its own: the digits of a PIN also turn up inside job
+  // UUIDs and ticket ids ("...-4321-...").
   const auto contains_word = [&seen](std::string_view word) {
-    const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    const auto alnum = [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+    };
     for (std::size_t at = seen.find(word); at != std::string::npos; at = seen.find(word, at + 1)) {
       const std::size_t end = at + word.size();
       if ((at == 0 || !alnum(seen[at - 1])) && (end == seen.size() || !alnum(seen[end]))) return true;
