@@ -28,6 +28,16 @@ inline bool LoadSandboxEnvironment() {
   return count >= 3 && std::getenv("CUPS_SERVER") && std::filesystem::exists(std::getenv("CUPS_SERVER"));
 }
 
+// A fresh folder of the test's own under the sandbox for what the app
+// remembers (XDG_CONFIG_HOME points at it); the caller removes it.
+inline std::string FreshConfigHome(const std::string& name) {
+  const std::string folder = std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/" + name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  return folder;
+}
+
 // The folder where the stand-in keeps what it received.
 inline std::string ServerFolder() { return std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/server"; }
 

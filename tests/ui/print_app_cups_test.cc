@@ -211,11 +211,7 @@ class PrintAppCupsTest : public QObject {
     SetPDEBundlePath(SourceBundlePath());
     std::string error;
     QVERIFY2(UseKeyFile(ORLIX_SAMPLES_DIR "/demo-keys.conf", &error), error.c_str());
-    // What the app remembers stays in a folder of the test's own.
-    config_ = std::string(ORLIX_BUILD_DIR) + "/cups-sandbox/print-app-config";
-    fs::remove_all(config_);
-    fs::create_directories(config_);
-    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    config_ = uitest::FreshConfigHome("print-app-config");
   }
   void cleanupTestCase() {
     if (!config_.empty()) fs::remove_all(config_);
