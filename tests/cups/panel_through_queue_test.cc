@@ -27,6 +27,7 @@
 #include "serverdata/jp_conversation.h"
 #include "serverdata/jp_module_loader.h"
 #include "support/source_bundle.h"
+#include "two_way_panel.h"
 
 namespace orlix::cups_test {
 namespace {
@@ -79,17 +80,6 @@ class PanelThroughQueueTest : public ::testing::Test {
     // An empty choice stores the PPD's own shortcuts, and saves.
     view.Script(PanelWindow::kCustomizationDialog, [](ScriptedPanelView&, PanelEvents& e) { e.OnCustomizationOK({}); });
     view.events()->OnCustomizeQuickAccessClicked();
-  }
-
-  // A dialog for the queue with two-way on at `address`.
-  static std::unique_ptr<OrlixFeaturesPDE> OpenWithTwoWay(CupsHost& host, ScriptedPanelView& view,
-                                                          const std::string& address) {
-    std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
-    if (panel) {
-      panel->GetPDEDataPtr()->SetTandemPrinterAddress(address, true);
-      view.SetFieldText(PanelField::kPrinterAddress, address);
-    }
-    return panel;
   }
 
   // The JP module's answers for the next full properties.

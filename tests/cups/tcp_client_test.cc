@@ -33,6 +33,7 @@
 #include "serverdata/wide_text.h"
 #include "support/source_bundle.h"
 #include "test_users.h"
+#include "two_way_panel.h"
 #include "util/log.h"
 
 namespace orlix::cups_test {
@@ -154,16 +155,6 @@ class TcpPanelTest : public TcpClientTest {
       fs::remove_all(config_);
     }
     TcpClientTest::TearDown();
-  }
-
-  static std::unique_ptr<OrlixFeaturesPDE> OpenWithTwoWay(CupsHost& host, ScriptedPanelView& view,
-                                                          const std::string& address) {
-    std::unique_ptr<OrlixFeaturesPDE> panel = OrlixFeaturesPDE::initWithCallback(&host, &view);
-    if (panel) {
-      panel->GetPDEDataPtr()->SetTandemPrinterAddress(address, true);
-      view.SetFieldText(PanelField::kPrinterAddress, address);
-    }
-    return panel;
   }
 
   std::string config_, saved_config_, saved_state_;
