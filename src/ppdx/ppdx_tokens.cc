@@ -57,8 +57,10 @@ std::string g_other_set;
 TokenTables g_other_tables;
 bool g_other_ready = false;
 
-// Tables for a set other than the shared ones.
-const TokenTables& OtherTables(const char* delimiters) {
+// Tables for a set other than the shared ones. (Kept out of the token
+// reader: building a set's tables takes a large frame, which the reader
+// would otherwise set up on every call.)
+[[gnu::noinline]] const TokenTables& OtherTables(const char* delimiters) {
   const char* set = delimiters != nullptr ? delimiters : "";
   if (!g_other_ready || g_other_set != set) {
     g_other_set = set;
@@ -88,32 +90,42 @@ bool SkipToQuote(PPDStream& stream) {
   return false;
 }
 
+// The rest of a token whose first run stopped at `c`, a stop byte that is
+// no delimiter (LF, CR or NUL, which nearly no line holds): the reader goes
+// on run by run. Returns the token's length; `nul` gets where the first NUL
+// byte is kept, if any.
+[[gnu::noinline]] std::size_t ContinueToken(PPDStream& stream, const char* start, std::size_t n, char c,
+                                            const TokenTables& tables, std::size_t* nul) {
+  for (;;) {
+    if (c == '\n') {
+      if (n > 0 && start[n - 1] == '\r') --n;  // CR LF ends like LF
+      return n;
+    }
+    if (c == '\r' && stream.PeekChar() != '\n') return n;
+    if (c == '\0' && *nul == kMaxTokenBytes) *nul = n;
+    ++n;  // c is start[n]; a CR before LF stays
+    if (n == kMaxTokenBytes) return n;
+    n += stream.SkipRun(kMaxTokenBytes - n, tables.stop);
+    if (n == kMaxTokenBytes || !stream.GetChar(c) || tables.delimiter[static_cast<unsigned char>(c)]) return n;
+  }
+}
+
 }  // namespace
 
 bool PPDX::NextTokenView(PPDStream& stream, std::string_view* token, const char* delimiters,
                          bool strip) {
   if (token == nullptr) return false;
   const TokenTables& tables = TablesFor(delimiters);
-  const std::array<bool, 256>& is_delimiter = tables.delimiter;
   // Every byte the token keeps is one the stream passes over, in order, so
   // the token is a view of the stream's bytes from where it starts.
   const char* start = stream.Cursor();
-  std::size_t n = 0;
   std::size_t nul = kMaxTokenBytes;  // where the first NUL byte is kept, if any
-  while (n < kMaxTokenBytes) {
-    n += stream.SkipRun(kMaxTokenBytes - n, tables.stop);
-    if (n == kMaxTokenBytes) break;
-    char c;
-    if (!stream.GetChar(c)) break;
-    if (is_delimiter[static_cast<unsigned char>(c)]) break;
-    if (c == '\n') {
-      if (n > 0 && start[n - 1] == '\r') --n;  // CR LF ends like LF
-      break;
-    }
-    if (c == '\r' && stream.PeekChar() != '\n') break;
-    if (c == '\0' && nul == kMaxTokenBytes) nul = n;
-    ++n;  // c is start[n]; a CR before LF stays
-  }
+  // Nearly every token is one run of plain bytes, ended by a delimiter (which
+  // is consumed) or by the end of the bytes.
+  std::size_t n = stream.SkipRun(kMaxTokenBytes, tables.stop);
+  char c;
+  if (n < kMaxTokenBytes && stream.GetChar(c) && !tables.delimiter[static_cast<unsigned char>(c)])
+    n = ContinueToken(stream, start, n, c, tables, &nul);
   if (n == 0) {
     *token = {};
     return false;
@@ -122,8 +134,11 @@ bool PPDX::NextTokenView(PPDStream& stream, std::string_view* token, const char*
   const char* first = start;
   const char* last = start + std::min(n, nul);
   if (strip) {
-    while (first < last && IsBlank(*first)) ++first;
-    while (last > first && IsBlank(last[-1])) --last;
+    // A token's ends are seldom blanks; a byte above the space is settled
+    // by one compare.
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' && IsBlank(c); };
+    while (first < last && blank(*first)) ++first;
+    while (last > first && blank(last[-1])) --last;
   }
   *token = std::string_view(first, static_cast<std::size_t>(last - first));
   return true;

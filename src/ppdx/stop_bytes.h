@@ -17,7 +17,7 @@
 #endif
 
 struct StopBytes {
-  static constexpr std::size_t kMaxListed = 8;
+  static constexpr std::size_t kMaxListed = 6;
 
   std::array<bool, 256> table{};
   // Each listed byte repeated over sixteen lanes; unused rows repeat the
@@ -55,14 +55,14 @@ constexpr StopBytes MakeStopBytes(std::string_view bytes) {
 inline bool SkipToStopByte(const char* begin, const char*& p, const char* limit, const StopBytes& stop) {
 #if defined(__SSE2__)
   if (!stop.listed) return false;
-  __m128i rows[StopBytes::kMaxListed];
-  for (std::size_t row = 0; row < StopBytes::kMaxListed; ++row)
-    rows[row] = _mm_load_si128(reinterpret_cast<const __m128i*>(stop.lanes[row].data()));
-  auto stops_in = [&rows](const char* at) {
+  // The rows are read where they are compared (a copy of them costs more
+  // than the compares of the one or two blocks a token spans).
+  const auto* rows = reinterpret_cast<const __m128i*>(stop.lanes.data());
+  auto stops_in = [rows](const char* at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i hits = _mm_cmpeq_epi8(block, rows[0]);
+    __m128i hits = _mm_cmpeq_epi8(block, _mm_load_si128(rows));
     for (std::size_t row = 1; row < StopBytes::kMaxListed; ++row)
-      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, rows[row]));
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_load_si128(rows + row)));
     return static_cast<unsigned>(_mm_movemask_epi8(hits));  // bit i: at[i] stops
   };
   while (limit - p >= 16) {
