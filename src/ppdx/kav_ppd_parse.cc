@@ -86,13 +86,14 @@ std::unique_ptr<PPDXErrorObj> KAVPPD::DispatchLine(const char* raw, std::size_t 
   // copied out, for the readers that take them as C strings.
   std::string_view name;
   if (!NextTokenView(stream, &name, kMainKeywordDelimiters, true)) return nullptr;
-  if (orlix::IsSkippedKeyword(name)) return nullptr;
-
+  // No route's keyword names a skipped entry, so a routed line needs no
+  // test for one.
   if (const orlix::KeywordRoute* route = orlix::FindKeywordRoute(name)) {
     if (route->handler == nullptr) return nullptr;
     orlix::KeywordLine line{stream, name, raw};
     return route->handler(*this, line);
   }
+  if (orlix::IsSkippedKeyword(name)) return nullptr;
   if (std::strstr(raw, "*DMT_Injection") != nullptr) return ParseDMTInjection(raw);
   orlix::PPDToken keyword;
   keyword.Assign(name);

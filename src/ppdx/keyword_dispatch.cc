@@ -58,10 +58,12 @@ constexpr KeywordRoute kRoutes[] = {
 static_assert(std::all_of(kSkippedKeywordParts.begin(), kSkippedKeywordParts.end(),
                           [](std::string_view part) { return part.substr(0, 2) == "VX"; }));
 
+namespace {
+
 // A part occurs in the keyword exactly where the keyword, from one of its
 // "VX"s on, starts with that part: only those places are compared (most
 // keywords with a "VX" are option keywords with one, at the start).
-bool IsSkippedKeyword(std::string_view keyword) {
+constexpr bool HoldsSkippedPart(std::string_view keyword) {
   for (std::size_t at = keyword.find("VX"); at != std::string_view::npos; at = keyword.find("VX", at + 1)) {
     const std::string_view rest = keyword.substr(at);
     if (std::any_of(kSkippedKeywordParts.begin(), kSkippedKeywordParts.end(),
@@ -70,6 +72,17 @@ bool IsSkippedKeyword(std::string_view keyword) {
   }
   return false;
 }
+
+// The parse looks a keyword up among the routes before it tests it for a
+// skipped part (a route is found for a good share of the lines, and then
+// the test is spared): that order is the same only while no route's keyword
+// holds a part.
+static_assert(std::none_of(std::begin(kRoutes), std::end(kRoutes),
+                           [](const KeywordRoute& route) { return HoldsSkippedPart(route.keyword); }));
+
+}  // namespace
+
+bool IsSkippedKeyword(std::string_view keyword) { return HoldsSkippedPart(keyword); }
 
 // Most lines carry keywords shorter than any route's ("*%", "*OpenUI",
 // "*PageSize"): they need no search.
