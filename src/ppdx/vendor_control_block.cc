@@ -169,10 +169,10 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
                                                                   std::vector<std::string>& flags,
                                                                   PPDXGroup* group,
                                                                   bool multiple) {
-  // Choices gather in the parser's list, which keeps its room from popup
-  // to popup; the popup gets a list made at its size.
-  PopupItemList& items = choiceScratch_;
-  items.clear();
+  // Choices gather in the parser's batch, which keeps its room from popup
+  // to popup; the popup gets them made in one block.
+  PopupItemBatch& items = choiceScratch_;
+  items.Clear();
   std::string defaultOption;
   bool haveDefault = false;
   bool closed = false;
@@ -211,8 +211,7 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
           Translate(translation, &display);
           displayName = display;
         }
-        items.push_back(_PopupItem::Make(
-            choice, displayName, std::string_view(CodeBuffer(), length > 0 ? length : 0)));
+        items.Add(choice, displayName, std::string_view(CodeBuffer(), length > 0 ? length : 0));
         continue;
       } else {
         continue;
@@ -225,19 +224,21 @@ VendorKeywordParser::Error VendorKeywordParser::ParsePopupControl(const std::str
 
   if (!haveDefault) Warn(PPDErr_NoDefaultValueFlag, keyword);
   if (!group && !tree_.ParseOrphans()) return Fail(PPDErr_NoParent, false, keyword);
-  const char* chosen = nullptr;
-  for (const auto& item : items)
-    if (haveDefault && item->keyword() == defaultOption) chosen = item->keywordCString();
-  if (!chosen && !items.empty()) chosen = items.front()->keywordCString();
-  std::string defaultKeyword = chosen ? chosen : "";
+  // The last choice named by the default, else the first choice; the popup
+  // takes its keyword as a C string.
+  auto asCString = [](std::string_view text) { return text.substr(0, text.find('\0')); };
+  std::optional<std::size_t> chosen;
+  for (std::size_t i = 0; i < items.Size(); ++i)
+    if (haveDefault && items.Keyword(i) == defaultOption) chosen = i;
+  if (!chosen && !items.Empty()) chosen = 0;
+  std::string defaultKeyword = chosen ? std::string(asCString(items.Keyword(*chosen))) : "";
   bool installable = group && group->Keyword() && !std::strcmp(group->Keyword(), "VXPPInstallableOptions");
   std::string displayName;
   Translate(name, &displayName);
   auto popup = std::make_unique<PPDXPopupControl>(
-      keyword.c_str(), std::move(displayName), std::move(flags), true, multiple, installable,
-      PopupItemList(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())),
+      keyword.c_str(), std::move(displayName), std::move(flags), true, multiple, installable, items.Make(),
       chosen ? defaultKeyword.c_str() : nullptr, tree_.GetUIConstraints());
-  items.clear();
+  items.Clear();
   const PPDXPopupControl& added = *popup;  // the tree owns it from here on
   tree_.SetupControl(group, std::move(popup), true);
   std::vector<const char*>& choices = choiceNames_;

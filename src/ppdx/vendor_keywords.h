@@ -128,7 +128,7 @@ class VendorKeywordParser {
   OptionTree& tree_;
   TextConverter* converter_ = nullptr;
   std::vector<char> codeBuffer_;
-  PopupItemList choiceScratch_;  // see ParsePopupControl
+  PopupItemBatch choiceScratch_;  // see ParsePopupControl
   std::vector<const char*> choiceNames_;  // the same, for the constraint store
 };
 

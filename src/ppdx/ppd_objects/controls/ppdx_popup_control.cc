@@ -41,6 +41,48 @@ _PopupItem::_PopupItem(std::string_view keyword, std::string_view name, bool has
   codeLength_ = static_cast<std::uint32_t>(code.size());
 }
 
+void PopupItemBatch::Add(std::string_view keyword, std::optional<std::string_view> displayName,
+                         std::string_view code) {
+  std::string_view name = displayName.value_or(std::string_view());
+  Entry entry{texts_.size(), static_cast<std::uint32_t>(keyword.size()), static_cast<std::uint32_t>(name.size()),
+              static_cast<std::uint32_t>(code.size()), displayName.has_value()};
+  // The texts as an item lays them out, so that each is copied in one go.
+  for (std::string_view piece : {keyword, name, code}) {
+    texts_.insert(texts_.end(), piece.begin(), piece.end());
+    texts_.push_back('\0');
+  }
+  entries_.push_back(entry);
+}
+
+PopupItemBlock PopupItemBatch::Make() const {
+  PopupItemBlock made;
+  if (entries_.empty()) return made;
+  // Each item at a multiple of its alignment: its header, then its texts.
+  constexpr std::size_t kAlign = alignof(_PopupItem);
+  auto bytesOf = [](const Entry& entry) {
+    std::size_t bytes = sizeof(_PopupItem) + entry.keywordLength + entry.nameLength + entry.codeLength + 3;
+    return (bytes + kAlign - 1) / kAlign * kAlign;
+  };
+  std::size_t total = 0;
+  for (const Entry& entry : entries_) total += bytesOf(entry);
+  made.block.reset(new std::byte[total]);
+  made.items.reserve(entries_.size());
+  std::byte* at = made.block.get();
+  for (const Entry& entry : entries_) {
+    auto* item = ::new (static_cast<void*>(at)) _PopupItem();
+    const std::size_t textBytes = entry.keywordLength + entry.nameLength + entry.codeLength + 3;
+    std::memcpy(item->text(), texts_.data() + entry.textAt, textBytes);
+    item->nameAt_ = entry.keywordLength + 1;
+    item->codeAt_ = item->nameAt_ + entry.nameLength + 1;
+    item->codeLength_ = entry.codeLength;
+    item->hasName_ = entry.hasName;
+    item->inBlock_ = true;
+    made.items.emplace_back(item);
+    at += bytesOf(entry);
+  }
+  return made;
+}
+
 std::optional<std::string_view> _PopupItem::localName() const {
   if (!hasName_) return std::nullopt;
   return std::string_view(text() + nameAt_, codeAt_ - nameAt_ - 1);
@@ -60,6 +102,22 @@ PPDXPopupControl::PPDXPopupControl(const char* keyword, std::string displayName,
       multiple_(canSelectMultiple),
       installable_(installable),
       items_(std::move(items)) {
+  if (defaultKeyword) {
+    defaultKeyword_ = defaultKeyword;
+    SetKeywordSelect(defaultKeyword, true);
+  }
+}
+
+PPDXPopupControl::PPDXPopupControl(const char* keyword, std::string displayName,
+                                   std::vector<std::string> flags, bool visible,
+                                   bool canSelectMultiple, bool installable, PopupItemBlock items,
+                                   const char* defaultKeyword, UIConstraints* store)
+    : PPDXControl(kCntlPopup, keyword, std::move(displayName), std::move(flags), std::string(),
+                  visible, store),
+      multiple_(canSelectMultiple),
+      installable_(installable),
+      itemBlock_(std::move(items.block)),
+      items_(std::move(items.items)) {
   if (defaultKeyword) {
     defaultKeyword_ = defaultKeyword;
     SetKeywordSelect(defaultKeyword, true);

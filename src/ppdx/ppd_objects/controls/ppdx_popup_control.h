@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +12,13 @@
 
 #include "ppdx/ppd_objects/ppdx_control.h"
 
+class PopupItemBatch;
+
 // One choice of a popup. A large model holds tens of thousands of choices,
-// so the three texts of one (each followed by a NUL) follow the item in the
-// item's own allocation: one allocation per choice, no pointer to its texts.
-// Items are made with Make only.
+// so the three texts of one (each followed by a NUL) follow the item, no
+// pointer to its texts. Items are made with Make (an allocation each) or,
+// by the parser, in one block per popup (PopupItemBatch), which the popup
+// keeps for as long as it lives.
 struct _PopupItem {
  public:
   static std::unique_ptr<_PopupItem> Make(std::string_view keyword,
@@ -21,8 +26,13 @@ struct _PopupItem {
                                           std::string_view code);
   _PopupItem(const _PopupItem&) = delete;
   _PopupItem& operator=(const _PopupItem&) = delete;
-  // Frees the item with its texts (unique_ptr's delete comes here).
-  static void operator delete(void* item) { ::operator delete(item); }
+  // Frees an item made by Make with its texts; an item in a popup's block
+  // only ends (unique_ptr's delete comes here).
+  static void operator delete(_PopupItem* item, std::destroying_delete_t) {
+    const bool inBlock = item->inBlock_;
+    item->~_PopupItem();
+    if (!inBlock) ::operator delete(item);
+  }
 
   // Option keyword, e.g. "Letter".
   std::string_view keyword() const { return {text(), nameAt_ - 1}; }
@@ -37,8 +47,10 @@ struct _PopupItem {
   std::string_view code() const { return {text() + codeAt_, codeLength_}; }
 
  private:
+  friend class PopupItemBatch;
   _PopupItem(std::string_view keyword, std::string_view name, bool hasName,
              std::string_view code) noexcept;
+  _PopupItem() = default;
   // Room for the item and `textBytes` bytes after it.
   static void* operator new(std::size_t size, std::size_t textBytes) {
     return ::operator new(size + textBytes);
@@ -51,6 +63,7 @@ struct _PopupItem {
   std::uint32_t codeAt_ = 0;
   std::uint32_t codeLength_ = 0;
   bool hasName_ = false;
+  bool inBlock_ = false;  // lives in a popup's block of items
 
  public:
   // Declared last so that the item packs into 16 bytes.
@@ -59,11 +72,54 @@ struct _PopupItem {
 
 using PopupItemList = std::vector<std::unique_ptr<_PopupItem>>;
 
+// Items made in one block, and the block. (The block is declared first, so
+// it outlives the items when both go.)
+struct PopupItemBlock {
+  std::unique_ptr<std::byte[]> block;
+  PopupItemList items;
+};
+
+// The choices of one popup as the parser reads them, made at the end in
+// one block: one allocation for a popup instead of one per choice (the
+// allocator's work was a sixth of a large model's parse). The batch keeps
+// its room from popup to popup.
+class PopupItemBatch {
+ public:
+  void Clear() {
+    entries_.clear();
+    texts_.clear();
+  }
+  void Add(std::string_view keyword, std::optional<std::string_view> displayName, std::string_view code);
+  std::size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+  std::string_view Keyword(std::size_t index) const {
+    const Entry& entry = entries_[index];
+    return {texts_.data() + entry.textAt, entry.keywordLength};
+  }
+  // The items in the order they were added, in a block of their own.
+  PopupItemBlock Make() const;
+
+ private:
+  struct Entry {
+    std::size_t textAt;  // keyword, NUL, name, NUL, code, NUL in texts_
+    std::uint32_t keywordLength;
+    std::uint32_t nameLength;
+    std::uint32_t codeLength;
+    bool hasName;
+  };
+  std::vector<Entry> entries_;
+  std::vector<char> texts_;
+};
+
 class PPDXPopupControl : public PPDXControl {
  public:
   // Takes over `items`; selects `defaultKeyword` when given.
   PPDXPopupControl(const char* keyword, std::string displayName, std::vector<std::string> flags,
                    bool visible, bool canSelectMultiple, bool installable, PopupItemList items,
+                   const char* defaultKeyword, UIConstraints* store);
+  // The same with items made in one block, which the popup keeps.
+  PPDXPopupControl(const char* keyword, std::string displayName, std::vector<std::string> flags,
+                   bool visible, bool canSelectMultiple, bool installable, PopupItemBlock items,
                    const char* defaultKeyword, UIConstraints* store);
   // Rebuilds the popup with its items and their selection.
   PPDXPopupControl(Settings& settings, int id, UIConstraints* store);
@@ -123,6 +179,9 @@ class PPDXPopupControl : public PPDXControl {
   bool installable_;
   int defaultOverride_ = 0;
   std::optional<std::string> defaultKeyword_;
+  // The block the parsed items live in (declared before the items, so that
+  // it goes after them); kept when the items are replaced.
+  std::unique_ptr<std::byte[]> itemBlock_;
   PopupItemList items_;
   size_t itemCursor_ = 0;
   _PopupItem* current_ = nullptr;  // points into items_
