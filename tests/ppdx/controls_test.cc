@@ -1,7 +1,9 @@
 // Feature code of the controls: injection, framing and value rules.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "crypto/key_config.h"
@@ -134,6 +136,63 @@ PopupItemList Items(std::initializer_list<const char*> keywords) {
   for (const char* k : keywords)
     items.push_back(_PopupItem::Make(k, std::string(k) + " name", std::string(k) + " code\n"));
   return items;
+}
+
+// Choices the parser makes in one block read back as choices made one by
+// one; the popup keeps the block while it mixes them with items made alone
+// (a server's colour choice, a rebuilt list). The sanitizer build checks the
+// block outlives its items.
+TEST(PopupTest, ChoicesMadeInOneBlock) {
+  const std::string longCode(5000, 'c');
+  const std::string withNul("a\0b\n", 4);
+  struct Choice {
+    std::string keyword;
+    std::optional<std::string> name;
+    std::string code;
+  } choices[] = {
+      {"Letter", "US Letter", "<</PageSize[612 792]>>setpagedevice\n"},
+      {"A4", std::nullopt, ""},      // no translation
+      {"A3", "", "x\n"},             // an empty one
+      {"Odd1", "Odd", withNul},      // code with a NUL byte
+      {"Long", "Long code", longCode},
+      {"B", "b", "y"},               // texts of every length mod 4
+  };
+  PopupItemBatch batch;
+  for (const Choice& c : choices) batch.Add(c.keyword, c.name, c.code);
+  ASSERT_EQ(batch.Size(), std::size(choices));
+  EXPECT_EQ(batch.Keyword(3), "Odd1");
+  PopupItemBlock made = batch.Make();
+  ASSERT_EQ(made.items.size(), std::size(choices));
+  for (std::size_t i = 0; i < std::size(choices); ++i) {
+    const Choice& c = choices[i];
+    std::unique_ptr<_PopupItem> alone = _PopupItem::Make(c.keyword, c.name, c.code);
+    const _PopupItem& item = *made.items[i];
+    EXPECT_EQ(item.keyword(), alone->keyword()) << i;
+    EXPECT_STREQ(item.keywordCString(), alone->keywordCString()) << i;
+    EXPECT_EQ(item.localName(), alone->localName()) << i;
+    EXPECT_STREQ(item.displayName(), alone->displayName()) << i;
+    EXPECT_EQ(item.code(), alone->code()) << i;
+    EXPECT_EQ(item.title(), alone->title()) << i;
+    EXPECT_FALSE(item.selected) << i;
+  }
+
+  PPDXPopupControl p("*VXOutProfile", "Profile", {}, true, false, false, std::move(made), "A4", nullptr);
+  EXPECT_EQ(p.GetValue(), 2);
+  std::string feature;
+  p.GetKeywordPSData("Long", &feature);
+  EXPECT_NE(feature.find(longCode), std::string::npos);
+  p.SetCurrentControlWithCFString("Proof");  // a colour option: appended as an item of its own
+  ASSERT_EQ(p.ItemCount(), std::size(choices) + 1);
+  EXPECT_EQ(*p.CopyCurrentControlValueString(), "Proof");
+  PopupItemList rebuilt;
+  rebuilt.push_back(_PopupItem::Make("Other", "Other", "z"));
+  EXPECT_TRUE(p.Rebuild("Profile", std::move(rebuilt), "Other"));
+  EXPECT_EQ(p.ItemCount(), 1u);
+  EXPECT_EQ(*p.CopyCurrentControlValueString(), "Other");
+  // A batch is reused from popup to popup.
+  batch.Clear();
+  EXPECT_TRUE(batch.Empty());
+  EXPECT_TRUE(batch.Make().items.empty());
 }
 
 TEST(PopupTest, PickManySelection) {

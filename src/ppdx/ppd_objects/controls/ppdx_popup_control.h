@@ -72,8 +72,9 @@ struct _PopupItem {
 
 using PopupItemList = std::vector<std::unique_ptr<_PopupItem>>;
 
-// Items made in one block, and the block. (The block is declared first, so
-// it outlives the items when both go.)
+// Items made in one block, and the block: they go to a popup together
+// (the items must not outlive the block; it is declared first, so it
+// outlives them when both go).
 struct PopupItemBlock {
   std::unique_ptr<std::byte[]> block;
   PopupItemList items;
