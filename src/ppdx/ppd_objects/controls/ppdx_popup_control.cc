@@ -47,9 +47,12 @@ void PopupItemBatch::Add(std::string_view keyword, std::optional<std::string_vie
   Entry entry{texts_.size(), static_cast<std::uint32_t>(keyword.size()), static_cast<std::uint32_t>(name.size()),
               static_cast<std::uint32_t>(code.size()), displayName.has_value()};
   // The texts as an item lays them out, so that each is copied in one go.
+  texts_.resize(entry.textAt + keyword.size() + name.size() + code.size() + 3);
+  char* out = texts_.data() + entry.textAt;
   for (std::string_view piece : {keyword, name, code}) {
-    texts_.insert(texts_.end(), piece.begin(), piece.end());
-    texts_.push_back('\0');
+    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());  // an empty view may be null
+    out += piece.size();
+    *out++ = '\0';
   }
   entries_.push_back(entry);
 }
