@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,17 @@ struct SubmittedJob {
 // which applies the instance's options. The job's id, or 0 with the
 // server's reason in cupsLastErrorString.
 int CreateQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& options);
+
+// Creates a job on `queue` titled `title` with `options` and its one
+// document in a single Print-Job request: `send_data` writes the document
+// (cupsWriteRequestData) and answers whether every write went through. The
+// format is `format` (CUPS_FORMAT_AUTO: the server detects it). A queue
+// instance ("queue/instance") goes through cupsCreateJob and
+// cupsStartDocument, which apply the instance's options. The job's id, or 0
+// with the server's reason in cupsLastErrorString; a job the server made
+// although its document did not arrive whole is cancelled.
+int PrintQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& options,
+                  const char* format, const std::string& document_name, const std::function<bool()>& send_data);
 
 // Creates one job on `queue` titled `title` (the first file's name when
 // empty) with the job options of `settings`, and sends `files` as its
