@@ -157,16 +157,17 @@ int Run(int argc, char** argv) {
   orlix::SetTicketDeliveryLimit(std::chrono::seconds(args.timeout));
   orlix::CupsHost host(args.queue);
   orlix::ScopedCurrentHost installed(host);
-  if (!host.printer().Exists()) {
-    std::fprintf(stderr, "orlixpde print: no queue '%s' on the print system: %s\n", args.queue.c_str(),
-                 cupsLastErrorString());
-    return 2;
-  }
-  Step("queue found");
+  // The PPD first: a queue that gives it exists, so the question whether
+  // the queue is there is asked only when it does not.
   const std::optional<std::string> ppd_path = host.printer().PPDPath();
   if (!ppd_path) {
-    std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(),
-                 cupsLastErrorString());
+    const std::string why = cupsLastErrorString();
+    if (!host.printer().Exists()) {
+      std::fprintf(stderr, "orlixpde print: no queue '%s' on the print system: %s\n", args.queue.c_str(),
+                   cupsLastErrorString());
+      return 2;
+    }
+    std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(), why.c_str());
     return 2;
   }
   std::string why = orlixpde::UnreadableReason(ppd_path->c_str());
