@@ -256,7 +256,6 @@ orlix::SubmittedJob Submit(const Arguments& args, orlix::CupsHost& host, const s
 
 // Waits for the job's end and reports it; 0 only when it completed.
 int WaitAndReport(const Arguments& args, int job, std::chrono::steady_clock::time_point deadline) {
-
   const orlix::JobWait wait = orlix::WaitForJobEnd(job, deadline);
   const orlix::JobEnd& end = wait.end;
   Step("print job " + std::to_string(job) + " ended: " + orlix::JobStateName(end.state));
