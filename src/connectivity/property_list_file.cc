@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,8 +62,11 @@ std::optional<PlistValue> ReadListSection(const std::string& ppdPath, bool* empt
   std::string narrow = section.GetCStringData();
   *empty = narrow.empty();
   if (narrow.empty()) return std::nullopt;
-  std::wstring wide = section.GetStringData();
   if (narrow.size() % 4 == 0) {
+    // The same bytes read as wide characters (reading the section again
+    // would parse the PPD once more).
+    std::wstring wide(narrow.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(wide.data(), narrow.data(), wide.size() * sizeof(wchar_t));
     if (std::optional<PlistValue> list = FromPlistXml(WideToUtf8(wide))) return list;
   }
   return FromPlistXml(narrow);

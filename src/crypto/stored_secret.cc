@@ -8,6 +8,7 @@
 #include <sys/random.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "crypto/base64.h"
 #include "crypto/key_config.h"
@@ -64,6 +65,42 @@ bool IsUtf8(std::span<const uint8_t> s) {
   return true;
 }
 
+// The key of the passphrase used last. Every stored secret of a print is
+// sealed with the one passphrase of the key material, and its derivation
+// (1000 rounds) for each value cost more than the rest of the panel's work.
+class DerivedKeyCache {
+ public:
+  ~DerivedKeyCache() {
+    SecureWipe(passphrase_);
+    SecureWipe(key_, sizeof key_);
+  }
+  void KeyOf(std::string_view passphrase, uint8_t (&out)[kStoredSecretKeySize]) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (!valid_ || passphrase != passphrase_) {
+      SecureWipe(passphrase_);
+      passphrase_.assign(passphrase);
+      // The key's label ("znviNdh") only names it; it does not enter the
+      // derivation.
+      pbkdf2_hmac_sha1(passphrase.size(), reinterpret_cast<const uint8_t*>(passphrase.data()),
+                       kStoredSecretIterations, std::strlen(kStoredSecretSalt),
+                       reinterpret_cast<const uint8_t*>(kStoredSecretSalt), sizeof key_, key_);
+      valid_ = true;
+    }
+    std::memcpy(out, key_, sizeof key_);
+  }
+
+ private:
+  std::mutex mutex_;
+  bool valid_ = false;
+  std::string passphrase_;
+  uint8_t key_[kStoredSecretKeySize] = {};
+};
+
+DerivedKeyCache& DerivedKeys() {
+  static DerivedKeyCache cache;
+  return cache;
+}
+
 }  // namespace
 
 std::optional<std::string> CryptStoredSecret(std::string_view text, std::string_view passphrase,
@@ -88,13 +125,9 @@ std::optional<std::string> CryptStoredSecret(std::string_view text, std::string_
     }
   }
 
-  // 2. The key. Its label ("znviNdh") only names it; it does not enter the
-  // derivation.
+  // 2. The key.
   uint8_t key_bytes[kStoredSecretKeySize];
-  pbkdf2_hmac_sha1(passphrase.size(), reinterpret_cast<const uint8_t*>(passphrase.data()),
-                   kStoredSecretIterations, std::strlen(kStoredSecretSalt),
-                   reinterpret_cast<const uint8_t*>(kStoredSecretSalt), sizeof key_bytes,
-                   key_bytes);
+  DerivedKeys().KeyOf(passphrase, key_bytes);
   aes128_ctx key{};
   uint8_t chain[kBlock];
   std::memcpy(chain, vector.data(), kBlock);

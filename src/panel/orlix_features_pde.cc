@@ -160,6 +160,7 @@ bool OrlixFeaturesPDE::Create() {
   // 6. The option model.
   const PCFileNameList empty;
   model_ = std::make_unique<KAVPPD>(ppdPath, 3u, names ? &*names : &empty);
+  orlix::LogLine(orlix::LogLevel::kDebug, "panel: option model read");
   bool valid = bundle && names && !ppdPath.empty() && model_->IsValidPrinterName();
   print_settings_ = host_->GetPrintSettings();
   should_restore_ = false;

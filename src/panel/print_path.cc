@@ -40,6 +40,7 @@ PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSetting
   const std::string id = NewUUIDString();
   const std::string title = WriteTicketTitle(id);
   result.path.clear();
+  LogLine(LogLevel::kDebug, "print path: ticket built");
   PMPrinter printer = nullptr;
   if (PMSessionGetCurrentPrinter(session, &printer) != kHostOk || printer == nullptr) {
     result.error = "no printer to send the job ticket to";
@@ -47,6 +48,7 @@ PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSetting
     result.error = "the queue did not take the job ticket (command job '" + std::string(kWriteTicketCommand) +
                    "' not queued)";
   } else {
+    LogLine(LogLevel::kDebug, "print path: ticket command job queued");
     result.error = printer->WaitForCommand(title, std::chrono::seconds(g_delivery_limit_seconds.load()));
     if (!result.error.empty()) result.error = "the job ticket was not written: " + result.error;
   }
@@ -54,6 +56,7 @@ PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSetting
     LogLine(LogLevel::kError, result.error);
     return result;
   }
+  LogLine(LogLevel::kDebug, "print path: ticket written");
   settings->SetValue(result.key, PlistValue(id));
   result.path = id;
   return result;

@@ -72,9 +72,8 @@ bool DiffersFromModuleCopy(const SharedMemoryList& block, std::size_t count, con
 }  // namespace
 
 std::unique_ptr<SharedMemoryList> NewSharedMemoryList() {
-  auto block = std::make_unique<SharedMemoryList>();
-  std::memset(block.get(), 0, sizeof(SharedMemoryList));
-  return block;
+  // Default-initialised: the allocation already gave zeros.
+  return std::unique_ptr<SharedMemoryList>(new SharedMemoryList);
 }
 
 void SetSharedField(char* field, std::size_t width, std::string_view text) {

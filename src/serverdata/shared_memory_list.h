@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "serverdata/sdm_records.h"
@@ -33,13 +35,24 @@ struct SharedMemoryList {
   char pluginName[16];
   char pluginVersion[16];
   char ppdVersion[459];
+
+  // Blocks come zeroed from calloc: a block this large is fresh memory
+  // from the system, already zero, so only the pages that get written are
+  // ever touched (clearing all of it took longer than the rest of the
+  // panel's creation).
+  static void* operator new(std::size_t size) {
+    void* block = std::calloc(1, size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  static void operator delete(void* block) noexcept { std::free(block); }
 };
 
 static_assert(sizeof(SharedMemoryList) == 2298426, "block layout shared with the panel");
 
 namespace orlix {
 
-// A zero-filled block on the heap.
+// A zero-filled block on the heap (zeroed by its allocation).
 std::unique_ptr<SharedMemoryList> NewSharedMemoryList();
 
 // Copies `text` into a field of `width` bytes: cut at a character boundary

@@ -263,6 +263,14 @@ TEST_F(TwoUsersTest, AQueueWhosePPDCannotBeHadIsNamedAsSuch) {
   EXPECT_EQ(output.find("not one this driver serves"), std::string::npos) << output;
 }
 
+TEST_F(TwoUsersTest, AQueueThatIsNotThereIsNamedAsSuch) {
+  std::string output;
+  const int status = RunAs(a_, {kOrlixpde, "print", "-d", "orlix-test-missing", kDocument}, &output);
+  EXPECT_EQ(status, 2) << output;
+  EXPECT_NE(output.find("no queue 'orlix-test-missing' on the print system"), std::string::npos) << output;
+  EXPECT_EQ(output.find("cannot read the PPD"), std::string::npos) << output;
+}
+
 // Not a test of its own: run as another user (with kDumpJobVariable naming
 // a job), prints every attribute of that job this user may see.
 TEST(TwoUsersHelper, DumpJobAttributes) {

@@ -35,9 +35,14 @@
 #include "terminal_panel_view.h"
 #include "ppdx/kav_ppd.h"
 #include "subcommand.h"
+#include "util/log.h"
 #include "util/plugin_identity.h"
 
 namespace {
+
+// One line per step of a print (debug level): with ORLIXPDE_LOG=stderr they
+// time the steps (bench/print_timings reads them).
+void Step(const std::string& what) { orlix::LogLine(orlix::LogLevel::kDebug, "print: " + what); }
 
 constexpr char kUsage[] =
     "Usage: orlixpde print -d QUEUE [-o KEY=VALUE]... [--watermark DESCRIPTION] [--keys FILE]\n"
@@ -133,9 +138,11 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
   return -1;
 }
 
-int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::steady_clock::time_point deadline);
+orlix::SubmittedJob Submit(const Arguments& args, orlix::CupsHost& host, const std::string& ticket_id);
+int WaitAndReport(const Arguments& args, int job, std::chrono::steady_clock::time_point deadline);
 
 int Run(int argc, char** argv) {
+  Step("started");
   Arguments args;
   if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
   for (const char* file : args.files) {
@@ -150,15 +157,17 @@ int Run(int argc, char** argv) {
   orlix::SetTicketDeliveryLimit(std::chrono::seconds(args.timeout));
   orlix::CupsHost host(args.queue);
   orlix::ScopedCurrentHost installed(host);
-  if (!host.printer().Exists()) {
-    std::fprintf(stderr, "orlixpde print: no queue '%s' on the print system: %s\n", args.queue.c_str(),
-                 cupsLastErrorString());
-    return 2;
-  }
+  // The PPD first: a queue that gives it exists, so the question whether
+  // the queue is there is asked only when it does not.
   const std::optional<std::string> ppd_path = host.printer().PPDPath();
   if (!ppd_path) {
-    std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(),
-                 cupsLastErrorString());
+    const std::string why = cupsLastErrorString();
+    if (!host.printer().Exists()) {
+      std::fprintf(stderr, "orlixpde print: no queue '%s' on the print system: %s\n", args.queue.c_str(),
+                   cupsLastErrorString());
+      return 2;
+    }
+    std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(), why.c_str());
     return 2;
   }
   std::string why = orlixpde::UnreadableReason(ppd_path->c_str());
@@ -170,6 +179,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "orlixpde print: cannot read the PPD of queue '%s': %s\n", args.queue.c_str(), why.c_str());
     return 2;
   }
+  Step("PPD fetched");
   // Without the stored settings the panel starts from the PPD's defaults;
   // this print's settings are kept for the next one as usual.
   if (args.defaults) {
@@ -190,6 +200,7 @@ int Run(int argc, char** argv) {
                  orlix::NotServedMessage("the PPD of queue '" + args.queue + "'").c_str());
     return 2;
   }
+  Step("panel made");
   OrlixFeaturesPDE& panel = *panels[0];
   KAVPPD& ppd = *panel.getPPDPtr();
   orlixpde::ReportRestoredChoices("print", ppd, *ppd_path, args.options);
@@ -201,6 +212,7 @@ int Run(int argc, char** argv) {
     data.watermarks().Select(static_cast<int>(data.watermarks().count()) - 1);
   }
   panel.saveValuesAndReturnError();
+  Step("options set and saved");
   if (!panel.shouldPrint()) {
     panel.printWindowWillClose(false);
     if (!panel.printError().empty()) return 1;  // the alert said why, on stderr
@@ -212,31 +224,41 @@ int Run(int argc, char** argv) {
     return 1;
   }
   panel.printWindowWillClose(true);
+  Step("print hook done");
+  // The documents go to the queue first: the panel's teardown and the
+  // settings file are written while the queue prints.
+  const std::string ticket_id = orlix::DeliveredTicketId(&host.settings());
+  const orlix::SubmittedJob submitted = Submit(args, host, ticket_id);
   panels.clear();
   host.settings().Save();
-  return SubmitAndWait(args, host, deadline);
-}
-
-// Submits the documents naming the ticket the print path wrote and waits for
-// the job's end; 0 only when it completed.
-int SubmitAndWait(const Arguments& args, orlix::CupsHost& host, std::chrono::steady_clock::time_point deadline) {
-  // The documents of one job share its ticket; the filter counts them.
-  const std::string ticket_id = orlix::DeliveredTicketId(&host.settings());
-  if (!ticket_id.empty() && args.files.size() > 1) {
-    host.settings().SetValue(CreatePostscriptDataFileKey(), ticket_id + "/" + std::to_string(args.files.size()));
-  }
-  const orlix::SubmittedJob submitted =
-      orlix::SubmitPrintJob(args.queue, std::vector<std::string>(args.files.begin(), args.files.end()), host.settings());
+  Step("panel closed and settings saved");
   if (!submitted.ok()) {
     std::fprintf(stderr, "orlixpde print: %s\n", submitted.error.c_str());
     // The ticket written for this print would never be used.
     if (!ticket_id.empty()) orlix::DiscardDeliveredTicket(&host.printer(), ticket_id);
     return 1;
   }
-  const int job = submitted.job_id;
+  return WaitAndReport(args, submitted.job_id, deadline);
+}
 
+// Submits the documents as one job naming the ticket `ticket_id` that the
+// print path wrote.
+orlix::SubmittedJob Submit(const Arguments& args, orlix::CupsHost& host, const std::string& ticket_id) {
+  // The documents of one job share its ticket; the filter counts them.
+  if (!ticket_id.empty() && args.files.size() > 1) {
+    host.settings().SetValue(CreatePostscriptDataFileKey(), ticket_id + "/" + std::to_string(args.files.size()));
+  }
+  orlix::SubmittedJob submitted =
+      orlix::SubmitPrintJob(args.queue, std::vector<std::string>(args.files.begin(), args.files.end()), host.settings());
+  if (submitted.ok()) Step("print job " + std::to_string(submitted.job_id) + " submitted");
+  return submitted;
+}
+
+// Waits for the job's end and reports it; 0 only when it completed.
+int WaitAndReport(const Arguments& args, int job, std::chrono::steady_clock::time_point deadline) {
   const orlix::JobWait wait = orlix::WaitForJobEnd(job, deadline);
   const orlix::JobEnd& end = wait.end;
+  Step("print job " + std::to_string(job) + " ended: " + orlix::JobStateName(end.state));
   const bool completed = end.Completed();
   std::string outcome;
   if (wait.outcome == orlix::JobWaitOutcome::kQueueStopped) {

@@ -1,9 +1,13 @@
 // orlixpde: command-line front end of the driver; dispatches to subcommands.
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "subcommand.h"
+#include "util/log.h"
 
 namespace orlixpde {
 namespace {
@@ -28,6 +32,19 @@ void PrintUsage(FILE* out) {
                "\nRun 'orlixpde COMMAND --help' for a command's options and exit codes.\n");
 }
 
+// With ORLIXPDE_LOG=stderr the log lines go to standard error, each after
+// the monotonic clock's reading in milliseconds ("12345.678 line"): a run
+// can then be timed step by step against another process's clock.
+class TimedStderrSink : public orlix::LogSink {
+ public:
+  void Write(orlix::LogLevel, std::string_view line) override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "%lld.%03ld %.*s\n", static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000,
+                 (now.tv_nsec / 1000) % 1000, static_cast<int>(line.size()), line.data());
+  }
+};
+
 }  // namespace
 
 Registrar::Registrar(Subcommand command) { Registry().push_back(command); }
@@ -43,6 +60,10 @@ const std::vector<Subcommand>& Subcommands() {
 
 int main(int argc, char** argv) {
   using orlixpde::Subcommands;
+  static orlixpde::TimedStderrSink stderr_sink;
+  if (const char* log = std::getenv("ORLIXPDE_LOG"); log != nullptr && std::strcmp(log, "stderr") == 0) {
+    orlix::SetLogSink(&stderr_sink);
+  }
   if (argc < 2) {
     orlixpde::PrintUsage(stderr);
     return 2;

@@ -189,27 +189,19 @@ std::vector<Paper> CupsPrinter::PaperList() const {
 
 int CupsPrinter::SendCommand(std::string_view text, std::string_view job_title) {
   const std::string title(job_title);
-  const int job = CreateQueueJob(name_, title, {});
+  // A job needs at least one byte; a lone NUL stands for the empty text.
+  static constexpr char kEmpty[] = {'\0'};
+  const std::string_view data = text.empty() ? std::string_view(kEmpty, 1) : text;
+  // Job and text in one request.
+  const int job = PrintQueueJob(name_, title, {}, CUPS_FORMAT_COMMAND, "command", [&] {
+    return cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data(), data.size()) == HTTP_STATUS_CONTINUE;
+  });
   if (job <= 0) {
-    LogLine(LogLevel::kError, "command job '" + title + "' not created: " + cupsLastErrorString());
+    LogLine(LogLevel::kError, "command job '" + title + "' failed: " + cupsLastErrorString());
     return kHostFailed;
   }
   last_job_id_ = job;
   NoteCommandJob(title, job);
-  // A job needs at least one byte; a lone NUL stands for the empty text.
-  static constexpr char kEmpty[] = {'\0'};
-  const std::string_view data = text.empty() ? std::string_view(kEmpty, 1) : text;
-  bool ok = cupsStartDocument(CUPS_HTTP_DEFAULT, name_.c_str(), job, "command", CUPS_FORMAT_COMMAND, 1) ==
-            HTTP_STATUS_CONTINUE;
-  ok = ok && cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data(), data.size()) == HTTP_STATUS_CONTINUE;
-  // Finishing is needed even after a failed write, to end the request.
-  const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name_.c_str());
-  ok = ok && finished <= IPP_STATUS_OK_CONFLICTING;
-  if (!ok) {
-    LogLine(LogLevel::kError, "command job '" + title + "' failed: " + cupsLastErrorString());
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name_.c_str(), job, 0);
-    return kHostFailed;
-  }
   return kHostOk;
 }
 

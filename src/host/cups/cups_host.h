@@ -48,7 +48,7 @@ class CupsPrinter : public Printer {
   // application/vnd.cups-command holding the text (a single NUL byte for an
   // empty text); cancelled when a step fails.
   int SendCommand(std::string_view text, std::string_view job_title) override;
-  // Asks about that one job (this user's), backing off from 10 ms to 500 ms;
+  // Asks about that one job (this user's), polling 4 ms apart at first, backing off to 500 ms;
   // a job waiting on a stopped queue fails within about a second, naming the
   // queue's reason.
   std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) override;

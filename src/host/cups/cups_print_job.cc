@@ -3,7 +3,9 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <memory>
@@ -109,6 +111,52 @@ int CreateQueueJob(const std::string& queue, const std::string& title, const std
   return cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? job : 0;
 }
 
+int PrintQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& job_options,
+                  const char* format, const std::string& document_name, const std::function<bool()>& send_data) {
+  if (queue.find('/') != std::string::npos) {
+    const int job = CreateQueueJob(queue, title, job_options);
+    if (job <= 0) return 0;
+    bool ok = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, document_name.c_str(), format, 1) ==
+              HTTP_STATUS_CONTINUE;
+    ok = ok && send_data();
+    // Finishing is needed even after a failed write, to end the request.
+    ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str()) <= IPP_STATUS_OK_CONFLICTING && ok;
+    if (ok) return job;
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 0);
+    return 0;
+  }
+  int count = 0;
+  cups_option_t* options = nullptr;
+  for (const auto& [name, value] : job_options) count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  if (!document_name.empty()) {
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, document_name.c_str());
+  }
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+  cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+  cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+  cupsFreeOptions(count, options);
+  const std::string resource = "/printers/" + queue;
+  const http_status_t sent = cupsSendRequest(CUPS_HTTP_DEFAULT, request, resource.c_str(), CUPS_LENGTH_VARIABLE);
+  ippDelete(request);
+  const bool written = sent == HTTP_STATUS_CONTINUE && send_data();
+  // The response ends the request, after a failed write too.
+  ipp_t* response = cupsGetResponse(CUPS_HTTP_DEFAULT, resource.c_str());
+  int job = 0;
+  if (ipp_attribute_t* id = response != nullptr ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr)
+    job = ippGetInteger(id, 0);
+  ippDelete(response);
+  if (written && job > 0 && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) return job;
+  if (job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 0);
+  return 0;
+}
+
 SubmittedJob SubmitPrintJob(std::string_view queue, const std::vector<std::string>& files,
                             const PrintSettings& settings, std::string_view title) {
   return SubmitPrintJob(queue, files, JobOptionsFromSettings(settings), title);
@@ -123,6 +171,31 @@ SubmittedJob SubmitPrintJob(std::string_view queue_name, const std::vector<std::
   }
   const std::string queue(queue_name);
   const std::string job_title = title.empty() ? BaseName(files[0]) : std::string(title);
+  if (files.size() == 1) {
+    // One document: job and document in one request.
+    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(files[0].c_str(), "rb"));
+    if (in == nullptr) {
+      result.error = "'" + files[0] + "' not submitted: " + std::strerror(errno);
+      return result;
+    }
+    bool read_error = false;
+    const int job = PrintQueueJob(queue, job_title, job_options, CUPS_FORMAT_AUTO, BaseName(files[0]), [&] {
+      char buffer[65536];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, n) != HTTP_STATUS_CONTINUE) return false;
+      }
+      read_error = std::ferror(in.get()) != 0;
+      return !read_error;
+    });
+    if (job <= 0) {
+      result.error = read_error ? "'" + files[0] + "' not submitted: it could not be read"
+                                : std::string("the queue refused the job: ") + cupsLastErrorString();
+      return result;
+    }
+    result.job_id = job;
+    return result;
+  }
   const int job = CreateQueueJob(queue, job_title, job_options);
   if (job <= 0) {
     result.error = std::string("the queue refused the job: ") + cupsLastErrorString();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,17 @@ struct SubmittedJob {
 // which applies the instance's options. The job's id, or 0 with the
 // server's reason in cupsLastErrorString.
 int CreateQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& options);
+
+// Creates a job on `queue` titled `title` with `options` and its one
+// document in a single Print-Job request: `send_data` writes the document
+// (cupsWriteRequestData) and answers whether every write went through. The
+// format is `format` (CUPS_FORMAT_AUTO: the server detects it). A queue
+// instance ("queue/instance") goes through cupsCreateJob and
+// cupsStartDocument, which apply the instance's options. The job's id, or 0
+// with the server's reason in cupsLastErrorString; a job the server made
+// although its document did not arrive whole is cancelled.
+int PrintQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& options,
+                  const char* format, const std::string& document_name, const std::function<bool()>& send_data);
 
 // Creates one job on `queue` titled `title` (the first file's name when
 // empty) with the job options of `settings`, and sends `files` as its
@@ -89,7 +101,7 @@ struct JobWait {
 
 // Waits until job `job_id` (one of this user's) ends, the deadline passes,
 // `*cancel` becomes true (null: no cancel) or the job is seen waiting on a
-// stopped queue. Asks about that job alone, polling 10 ms apart at first and
+// stopped queue. Asks about that job alone, polling 4 ms apart at first and
 // backing off to 500 ms. Blocks the calling thread; safe to run off the GUI
 // thread (each call uses libcups' per-thread connection).
 JobWait WaitForJobEnd(int job_id, std::chrono::steady_clock::time_point deadline,
