@@ -83,6 +83,33 @@ std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings) {
   return options;
 }
 
+namespace {
+
+// A job request for a local queue, addressed and titled, the document's name
+// and format when it carries one, then the job's options as both operation
+// and job attributes (as cupsCreateJob sends them; the operation group
+// comes first).
+ipp_t* NewQueueJobRequest(ipp_op_t operation, const std::string& queue, const std::string& title, int count,
+                          cups_option_t* options, const char* format = nullptr,
+                          const std::string& document_name = {}) {
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(operation);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  if (!document_name.empty()) {
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, document_name.c_str());
+  }
+  if (format != nullptr) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+  cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+  cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+  return request;
+}
+
+}  // namespace
+
 int CreateQueueJob(const std::string& queue, const std::string& title, const std::vector<JobOption>& job_options) {
   int count = 0;
   cups_option_t* options = nullptr;
@@ -92,15 +119,7 @@ int CreateQueueJob(const std::string& queue, const std::string& title, const std
     cupsFreeOptions(count, options);
     return job;
   }
-  char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   queue.c_str());
-  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-  cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
-  cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+  ipp_t* request = NewQueueJobRequest(IPP_OP_CREATE_JOB, queue, title, count, options);
   cupsFreeOptions(count, options);
   const std::string resource = "/printers/" + queue;
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, resource.c_str());
@@ -128,19 +147,7 @@ int PrintQueueJob(const std::string& queue, const std::string& title, const std:
   int count = 0;
   cups_option_t* options = nullptr;
   for (const auto& [name, value] : job_options) count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
-  char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   queue.c_str());
-  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-  if (!document_name.empty()) {
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, document_name.c_str());
-  }
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
-  cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
-  cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+  ipp_t* request = NewQueueJobRequest(IPP_OP_PRINT_JOB, queue, title, count, options, format, document_name);
   cupsFreeOptions(count, options);
   const std::string resource = "/printers/" + queue;
   const http_status_t sent = cupsSendRequest(CUPS_HTTP_DEFAULT, request, resource.c_str(), CUPS_LENGTH_VARIABLE);
