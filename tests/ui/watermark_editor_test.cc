@@ -279,7 +279,7 @@ class WatermarkEditorTest : public QObject {
   void aStoredWatermarkTheFontCannotPrintIsNamed() {
     const std::string stored = "0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,Entwurf 紙";
     Watermarks({kDraft, stored});
-    QString message;
+    QString message, renamedTo, renameMessage;
     bool shownForDraft = true;
     Run([&](QWidget* window) {
       QWidget* editor = OpenWatermarks(window);
@@ -293,12 +293,21 @@ class WatermarkEditorTest : public QObject {
       shownForDraft = problem->isVisible();
       list->setCurrentRow(1);
       if (problem->isVisible()) message = problem->text();
+      // Renamed in the list (the list's own editor commits the item's text):
+      // refused the same way, the old name stays.
+      list->setCurrentRow(0);
+      list->item(0)->setText(QString::fromUtf8("DRAFT 紙"));
+      renamedTo = list->item(0)->text();
+      if (problem->isVisible()) renameMessage = problem->text();
       QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
     });
     QVERIFY(!shownForDraft);
+    QCOMPARE(renamedTo, QString("DRAFT"));
+    QVERIFY2(renameMessage.contains(QString::fromUtf8("“紙” (U+7D19)")), qPrintable(renameMessage));
     QVERIFY2(message.contains(QString::fromUtf8("“紙” (U+7D19)")), qPrintable(message));
     const std::vector<std::string> forms = ReturnedWatermarks();
     QCOMPARE(forms.size(), size_t(2));
+    QCOMPARE(forms[0], std::string(kDraft));
     QCOMPARE(forms[1], stored);  // untouched: kept to the letter
   }
 
