@@ -13,7 +13,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
-#include <string_view>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -176,7 +175,6 @@ class JPModuleWindowTest : public QObject {
             else values << label->text();  // a value shown read-only
           }
         }
-        if (std::string_view(c.name).starts_with("a paper")) orlix::uitest::Screenshot(window, "jp-window-other-settings");
         QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
       });
       orlix::ScopedJPPanelLink installed(link_);

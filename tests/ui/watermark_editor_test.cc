@@ -249,7 +249,6 @@ class WatermarkEditorTest : public QObject {
         auto* problem = Field<QLabel>(editor, "watermarkTextProblem");
         shown = problem && problem->isVisible();
         if (problem) message = problem->text();
-        if (shown) uitest::Screenshot(window, "watermark-editor-refused");
         // The next character the font has clears the message.
         TypeCharacters(text, "x");
         shownAfterMore = problem && problem->isVisible();

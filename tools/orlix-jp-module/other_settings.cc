@@ -21,7 +21,6 @@ bool StartsWithAny(const QString& key, std::initializer_list<const char*> prefix
 }  // namespace
 
 bool IsPaperCatalogKey(const QString& key) {
-  // The cover slots first: "VXCoverSizePCMID" does not start with "VXPCMID".
   return StartsWithAny(Bare(key), {"VXPCMID", "VXPCName", "VXCoverSizePCMID", "VXCoverSizePCName"});
 }
 
