@@ -6,6 +6,7 @@
 
 #include "jobticket/watermark_form.h"
 #include "util/iconv_text.h"
+#include "util/log.h"
 
 namespace {
 
@@ -76,17 +77,26 @@ std::string KAVWatermark::GetWMTextInHex(const char* language, const char* fontN
   const std::string_view lang = language != nullptr ? language : "";
 
   std::string bytes;
+  bool complete = true;
+  auto convert = [&](const char* encoding) {
+    orlix::ConvertedText converted = orlix::ConvertEncoding(text_, "UTF-8", encoding);
+    complete = converted.complete;
+    return std::move(converted.bytes);
+  };
   if (lang == "Chinese") {
-    bytes = orlix::ConvertEncoding(text_, "UTF-8", "GBK").bytes;
+    bytes = convert("GBK");
     MoveEuroSignInGbk(bytes);
   } else if (IsOneOf(lang, {"Russian", "Turkish", "Polish", "Czech"})) {
     bytes = text_;  // the font of these languages takes UTF-8
   } else if (lang == "Japanese" && orlix::IsVerticalCapableFont(fontName)) {
-    bytes = orlix::ConvertEncoding(text_, "UTF-8", "CP932").bytes;
+    bytes = convert("CP932");
   } else {
-    bytes = orlix::ConvertEncoding(text_, "UTF-8", "ISO-8859-15").bytes;
+    bytes = convert("ISO-8859-15");
     MoveEuroSign(bytes);
   }
+  // The print path refuses such texts before it gets here; a caller that
+  // did not check must at least leave a trace.
+  if (!complete) orlix::LogLine(orlix::LogLevel::kWarning, "watermark text cut where its font's encoding ends");
   text_ = bytes;
 
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -5,7 +5,11 @@
 #include "filters/ticket_lookup.h"
 #include "host/host.h"
 #include "host/printer.h"
+#include "jobticket/kav_watermark.h"
+#include "jobticket/watermark_encoding.h"
+#include "jobticket/watermark_form.h"
 #include "panel/pde_data.h"
+#include "ppdx/kav_ppd.h"
 #include "serverdata/command_job_seam.h"
 #include "util/log.h"
 #include "util/plugin_identity.h"
@@ -20,7 +24,29 @@ void SetTicketDeliveryLimit(std::chrono::seconds limit) { g_delivery_limit_secon
 
 std::string WriteTicketTitle(std::string_view id) { return std::string(kWriteTicketCommand) + std::string(id); }
 
+std::string UnprintableWatermarkError(PDEData& data) {
+  const KAVWatermark* watermark = data.watermarks().Selected();
+  if (watermark == nullptr) return {};
+  // The description, not text(): that one is converted in place by an
+  // earlier print.
+  const WatermarkForm form = ParseWatermarkForm(watermark->description());
+  const char* language = data.model() != nullptr ? data.model()->LanguageVersion() : nullptr;
+  const std::vector<std::string> missing =
+      UnprintableWatermarkCharacters(form.text, language != nullptr ? language : "", form.font_name);
+  if (missing.empty()) return {};
+  return "the watermark \"" + form.text + "\" cannot be printed as written: its font has no place for " +
+         NameCharacters(missing) + "; change the watermark's text";
+}
+
 PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSettings settings) {
+  // A watermark printed without some of its characters is not the one the
+  // user chose: nothing is built or sent.
+  if (std::string refused = UnprintableWatermarkError(data); !refused.empty()) {
+    LogLine(LogLevel::kError, refused);
+    PrintedTicket result;
+    result.error = std::move(refused);
+    return result;
+  }
   PrintSettingsTicket settings_ticket(session, settings);
   KAVJobTicket ticket(&settings_ticket, settings, CreatePostscriptDataFileKey());
   data.setPrintSettings(settings);

@@ -43,9 +43,15 @@ struct PrintedTicket {
   std::string error;
 };
 
+// Why the watermark `data` prints cannot be printed as its text reads (its
+// font's encoding has no place for some characters); empty when it can or
+// none is chosen.
+std::string UnprintableWatermarkError(PDEData& data);
+
 // Builds, saves and delivers the job ticket of `data` for the print settings
-// and session given. When the delivery fails, `error` says why and the
-// print settings name no ticket.
+// and session given. When the delivery fails, or the chosen watermark
+// cannot be printed as it reads, `error` says why and the print settings
+// name no ticket.
 PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSettings settings);
 
 // The title of the command job that writes the ticket `id`.

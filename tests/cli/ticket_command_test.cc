@@ -81,6 +81,38 @@ TEST_F(TicketCommandTest, BytesThatAreNotUtf8AreEscaped) {
   EXPECT_NE(r.out.find("%%KAVCustom1: caf\\u00e9 \xC3\xA9\\n"), std::string::npos) << r.out.substr(0, 200);
 }
 
+// The watermark prints in its font's encoding (Latin 9 here): a text with a
+// character that encoding has no place for is refused with the character
+// named, never printed with it left out. No normalising on this path: a
+// combining accent is refused too.
+TEST_F(TicketCommandTest, WatermarkTextsTheFontCannotPrintAreRefused) {
+  struct Case {
+    const char* text;
+    const char* hex;    // the text as printed (Latin 9, euro at 0x80); empty: refused
+    const char* named;  // what the message names
+  } const cases[] = {
+      {"Draft 7", "447261667420 37", ""},
+      {"D\xC3\xA9j\xC3\xA0 5 \xE2\x82\xAC", "44E96AE0203520 80", ""},
+      {"Entwurf \xE7\xB4\x99", "", "\xE2\x80\x9C\xE7\xB4\x99\xE2\x80\x9D (U+7D19)"},
+      {"Hi \xF0\x9F\x98\x80", "", "(U+1F600)"},
+      {"Cafe\xCC\x81", "", "(U+0301)"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(kSample + " --watermark " + Quote(std::string("0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,") + c.text));
+    std::string hex = c.hex;
+    std::erase(hex, ' ');
+    if (!hex.empty()) {
+      EXPECT_EQ(r.status, 0) << c.text << ": " << r.err;
+      EXPECT_NE(r.out.find("/Watermark <" + hex + "> def"), std::string::npos) << c.text;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.text;
+    EXPECT_NE(r.err.find("cannot be printed as written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Watermark"), std::string::npos) << c.text;  // no ticket
+  }
+}
+
 TEST_F(TicketCommandTest, UsageErrors) {
   struct Case {
     std::string args;

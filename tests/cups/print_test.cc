@@ -89,6 +89,41 @@ class PrintTest : public ::testing::Test {
   std::vector<std::string> planted_;
 };
 
+// `orlixpde print --watermark`: a text the watermark's font prints whole
+// reaches the print server as typed (Latin 9, the euro sign at 0x80 of the
+// re-encoded font); one with a character the font has no place for is
+// refused with the character named, and nothing is printed.
+TEST_F(PrintTest, AWatermarkPrintsAsTypedOrNotAtAll) {
+  struct Case {
+    const char* text;
+    const char* hex;    // as printed; empty: refused
+    const char* named;
+  } const cases[] = {
+      {"Entw\xC3\xBCrfe 5 \xE2\x82\xAC", "456E7477FC72666520352080", ""},
+      {"Entwurf \xE7\xB4\x99", "", "(U+7D19)"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> before = ServerDocuments();
+    const std::vector<std::string> command = {std::string(ORLIX_BUILD_DIR) + "/tools/orlixpde", "print", "-d", kQueue,
+                                              "--keys", kSamples + "/demo-keys.conf", "--watermark",
+                                              std::string("0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,") + c.text,
+                                              kDocument};
+    std::string output;
+    const int status = RunProgram(command, &output);
+    if (*c.hex != 0) {
+      ASSERT_EQ(status, 0) << output;
+      const std::optional<std::string> received = WaitForNewDocument(before);
+      ASSERT_TRUE(received);
+      EXPECT_NE(received->find(std::string("/Watermark <") + c.hex + "> def"), std::string::npos) << c.text;
+      continue;
+    }
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(output.find("cannot be printed as written"), std::string::npos) << output;
+    EXPECT_NE(output.find(c.named), std::string::npos) << output;
+    EXPECT_EQ(ServerDocuments(), before) << "printed although refused";
+  }
+}
+
 TEST_F(PrintTest, TicketIsSplicedAtEverySiteAndTheJobRenders) {
   if (::geteuid() == 0 && !fs::exists("/usr/bin/gs")) GTEST_SKIP() << "Ghostscript is not installed";
   const std::vector<std::string> before = ServerDocuments();

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <memory>
 
 #include "serverdata/jp_conversation.h"
@@ -135,6 +137,58 @@ class JPModuleWindowTest : public QObject {
     QCOMPARE(Value("VXCollate"), QString("False"));
     QCOMPARE(Value("VX_COPIES"), QString("3"));
     QCOMPARE(Value("VXPunch"), QString("ServerPunch"));  // handed back to the letter
+  }
+
+  // The settings that are no PPD option: what the panel keeps for itself
+  // (paper-catalog slots nobody filled, its second copy count, its
+  // mixed-media list) is not listed, the rest is under a label a person
+  // can read, and every key comes back as handed over when left alone.
+  void settingsOutsideThePPDAreListedByWhatTheyMean() {
+    struct Case {
+      const char* name;
+      std::vector<std::pair<const char*, const char*>> settings;
+      QStringList labels;  // the box's labels, in order
+      QStringList values;  // the read-only values shown, in order
+    } const cases[] = {
+        {"no paper-catalog entry",
+         {{"VXPCMID", "-1"}, {"VXPCName", "-1"}, {"VXCoverSizePCMID", "-1"}, {"VXCoverSizePCName", "-1"},
+          {"num copies", "1"}, {"RangeProp1", "1-2"}, {"RangeNum1", "MediaType=Plain"}},
+         {"Copies (print dialog):"},
+         {}},
+        {"a paper chosen in the catalog (keys as first stored, with \"*\")",
+         {{"*VXPCMID", "-1"}, {"*VXPCName", "Recycled A4"}, {"*VXCoverSizePCMID", "-1"},
+          {"*VXCoverSizePCName", "-1"}, {"num copies", "1"}},
+         {"Copies (print dialog):", "Paper catalog, paper ID:", "Paper catalog, paper:",
+          "Paper catalog, cover paper ID:", "Paper catalog, cover paper:"},
+         {"Not set", "Recycled A4", "Not set", "Not set"}},
+    };
+    for (const Case& c : cases) {
+      init();
+      for (const auto& [key, value] : c.settings) Setting(key, value);
+      QStringList labels, values;
+      bool ran = false;
+      WhenWindowOpens([&](QWidget* window) {
+        ran = true;
+        if (QWidget* box = window->findChild<QWidget*>("otherSettings")) {
+          for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->objectName().isEmpty()) labels << label->text();
+            else values << label->text();  // a value shown read-only
+          }
+        }
+        QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+      });
+      orlix::ScopedJPPanelLink installed(link_);
+      QCOMPARE(mainJP(), 0);
+      QVERIFY2(ran, c.name);
+      QCOMPARE(labels, c.labels);
+      QCOMPARE(values, c.values);
+      for (const QString& label : labels) QVERIFY2(!label.contains("VX") && !label.contains("num copies"), qPrintable(label));
+      QCOMPARE(QString(block_->result), QString("0"));
+      for (const auto& [key, value] : c.settings) QCOMPARE(Value(key), QString::fromUtf8(value));
+      QCOMPARE(Value("VX_COPIES"), QString("1"));
+      QCOMPARE(Value("VXPunch"), QString("ServerPunch"));
+      cleanup();
+    }
   }
 
   void cancelHandsNothingBack() {

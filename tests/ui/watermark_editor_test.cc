@@ -72,6 +72,16 @@ void TypeText(QLineEdit* field, const QString& text) {
 
 int ComboIndex(QComboBox* combo, const QString& text) { return combo->findText(text); }
 
+// Types `text` one character (code point) at a time, as a keyboard or an
+// input method delivers it: a combining accent arrives after its letter.
+void TypeCharacters(QWidget* field, const QString& text) {
+  for (char32_t cp : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&cp, 1);
+    QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, one, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, one, Qt::NoModifier);
+  }
+}
+
 }  // namespace
 
 class WatermarkEditorTest : public QObject {
@@ -200,6 +210,104 @@ class WatermarkEditorTest : public QObject {
     QCOMPARE(Value("VX_WATERMARK"), QString("3"));
     QCOMPARE(Value("VX_WATERMARK_FIRSTPAGEONLY"), QString("True"));
     QCOMPARE(Value("*VX_WATERMARK"), QString("(missing)"));
+  }
+
+  // The watermark font prints Latin 9 only (on this queue): a character it
+  // has no place for is refused as it is typed, with a message that names
+  // it, instead of being left out of the print. The text that comes back
+  // is what the field shows, and it prints as typed.
+  void charactersTheFontCannotPrintAreRefused() {
+    struct Case {
+      const char* name;
+      QString typed;
+      QString kept;         // what the field holds afterwards
+      QString named;        // what the message names; empty: no message
+    } const cases[] = {
+        {"ascii", "Draft 7", "Draft 7", ""},
+        {"latin-9 accents and the euro", QString::fromUtf8("Déjà vu 5 €"), QString::fromUtf8("Déjà vu 5 €"), ""},
+        {"cjk", QString::fromUtf8("Entwurf 紙"), "Entwurf ", QString::fromUtf8("“紙” (U+7D19)")},
+        {"emoji", QString::fromUtf8("Hi 😀"), "Hi ", QString::fromUtf8("“😀” (U+1F600)")},
+        // Composed on the way in: é is in Latin 9, the lone accent is not.
+        {"combining accent", QString::fromUtf8("Cafe\u0301"), QString::fromUtf8("Café"), ""},
+    };
+    for (const Case& c : cases) {
+      init();
+      QString kept, message;
+      bool shown = false, shownAfterMore = true;
+      Run([&](QWidget* window) {
+        QWidget* editor = OpenWatermarks(window);
+        if (!editor) {
+          window->close();
+          return;
+        }
+        QTest::mouseClick(Field<QPushButton>(editor, "addWatermark"), Qt::LeftButton);
+        auto* text = Field<QLineEdit>(editor, "watermarkText");
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Delete);
+        TypeCharacters(text, c.typed);
+        kept = text->text();
+        auto* problem = Field<QLabel>(editor, "watermarkTextProblem");
+        shown = problem && problem->isVisible();
+        if (problem) message = problem->text();
+        // The next character the font has clears the message.
+        TypeCharacters(text, "x");
+        shownAfterMore = problem && problem->isVisible();
+        QTest::keyClick(text, Qt::Key_Backspace);
+        uitest::ChooseComboItem(Field<QComboBox>(editor, "watermarkForJob"), 3);
+        QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+      });
+      QCOMPARE(kept, c.kept);
+      QVERIFY2(shown == !c.named.isEmpty(), c.name);
+      if (shown) QVERIFY2(message.contains(c.named), qPrintable(QString(c.name) + ": " + message));
+      QVERIFY2(!shownAfterMore, c.name);
+      const std::vector<std::string> forms = ReturnedWatermarks();
+      QCOMPARE(forms.size(), size_t(3));
+      KAVWatermark back(forms[2].c_str());
+      QCOMPARE(QString::fromStdString(back.text()), c.kept);
+      // Printed as it reads: each character in Latin 9 (the euro sign moved
+      // to 0x80 by the watermark resource), nothing left out.
+      QByteArray expected;
+      for (QChar ch : c.kept) expected += ch == QChar(0x20AC) ? char(0x80) : char(ch.unicode());
+      QCOMPARE(QByteArray::fromStdString(back.GetWMTextInHex("English", "Helvetica")), expected.toHex().toUpper());
+      cleanup();
+    }
+  }
+
+  // A stored watermark that arrived another way with such a character is
+  // kept as it is, with the message shown while it is open.
+  void aStoredWatermarkTheFontCannotPrintIsNamed() {
+    const std::string stored = "0,0,0,200,200,200,0,0,0,450,0,0,72,Helvetica,Entwurf 紙";
+    Watermarks({kDraft, stored});
+    QString message, renamedTo, renameMessage;
+    bool shownForDraft = true;
+    Run([&](QWidget* window) {
+      QWidget* editor = OpenWatermarks(window);
+      if (!editor) {
+        window->close();
+        return;
+      }
+      auto* list = Field<QListWidget>(editor, "watermarkList");
+      auto* problem = Field<QLabel>(editor, "watermarkTextProblem");
+      list->setCurrentRow(0);
+      shownForDraft = problem->isVisible();
+      list->setCurrentRow(1);
+      if (problem->isVisible()) message = problem->text();
+      // Renamed in the list (the list's own editor commits the item's text):
+      // refused the same way, the old name stays.
+      list->setCurrentRow(0);
+      list->item(0)->setText(QString::fromUtf8("DRAFT 紙"));
+      renamedTo = list->item(0)->text();
+      if (problem->isVisible()) renameMessage = problem->text();
+      QTest::mouseClick(window->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    });
+    QVERIFY(!shownForDraft);
+    QCOMPARE(renamedTo, QString("DRAFT"));
+    QVERIFY2(renameMessage.contains(QString::fromUtf8("“紙” (U+7D19)")), qPrintable(renameMessage));
+    QVERIFY2(message.contains(QString::fromUtf8("“紙” (U+7D19)")), qPrintable(message));
+    const std::vector<std::string> forms = ReturnedWatermarks();
+    QCOMPARE(forms.size(), size_t(2));
+    QCOMPARE(forms[0], std::string(kDraft));
+    QCOMPARE(forms[1], stored);  // untouched: kept to the letter
   }
 
   // The picture of the page changes with each field that moves or colours

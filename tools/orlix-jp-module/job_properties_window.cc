@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 
+#include "ppdx/kav_ppd.h"
 #include "printer_page.h"
 #include "settings_page.h"
 #include "ui/ui_text.h"
@@ -68,6 +69,8 @@ QWidget* JobPropertiesWindow::BuildSettingsPage() {
 
 QWidget* JobPropertiesWindow::BuildWatermarkPage() {
   watermarks_ = NewWatermarkEditor(session_).release();  // owned by the tab
+  const char* language = settings_ && settings_->model() ? settings_->model()->LanguageVersion() : nullptr;
+  watermarks_->SetLanguage(language ? language : "");
   return watermarks_;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/job_settings_view.h"
+#include "other_settings.h"
 #include "ui/ui_text.h"
 #include "watermark_editor.h"
 
@@ -59,15 +60,32 @@ SettingsPage::SettingsPage(const ModuleSession& session, const QString& ppdPath,
   auto* other = new QGroupBox(model_ ? Text("JP_OTHER_SETTINGS", "Other Settings") : Text("JP_SETTINGS", "Settings"));
   other->setObjectName("otherSettings");
   auto* form = new QFormLayout(other);
+  auto listed = [&](const QString& key) {
+    return handled.count(key) == 0 && session_.veiled.count(key) == 0 && !IsWatermarkSettingKey(key);
+  };
+  bool anyCatalogSlotSet = false;
+  for (const auto& [key, value] : session_.settings)
+    if (listed(key) && IsPaperCatalogKey(key) && !IsUnsetCatalogValue(value)) anyCatalogSlotSet = true;
   for (const auto& [key, value] : session_.settings) {
-    // The watermark choice has its own tab.
-    if (handled.count(key) != 0 || session_.veiled.count(key) != 0 || IsWatermarkSettingKey(key)) continue;
+    // The watermark choice has its own tab; what the panel keeps for itself
+    // goes back untouched without being shown.
+    if (!listed(key)) continue;
     handled.insert(key);
+    const OtherSetting shown = DescribeOtherSetting(key, anyCatalogSlotSet);
+    if (!shown.shown) continue;
+    if (!shown.editable) {
+      auto* text = new QLabel(ShownOtherValue(key, value));
+      text->setObjectName(key);
+      text->setTextFormat(Qt::PlainText);
+      text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      form->addRow(orlix::ui::Literal(shown.label + ":"), text);
+      continue;
+    }
     auto* line = new QLineEdit(value);
     line->setObjectName(key);
     line->setEnabled(session_.readOnly.count(key) == 0);
     others_.insert(key, line);
-    form->addRow(orlix::ui::Literal(key + ":"), line);
+    form->addRow(orlix::ui::Literal(shown.label + ":"), line);
   }
   if (form->rowCount() > 0) {
     auto* scroll = new QScrollArea;

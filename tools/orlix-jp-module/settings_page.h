@@ -2,8 +2,9 @@
 // queue's PPD in the driver's settings view (the PPD's texts and groups, a
 // widget per kind of control, constraints greyed, the administrator's
 // locked keys disabled and hidden keys left out), and the settings outside
-// the PPD as text. Without a readable PPD the settings are listed as text
-// under a message that says why.
+// the PPD under readable labels (what the panel keeps for itself is not
+// listed and goes back as handed over). Without a readable PPD the
+// settings are listed as text under a message that says why.
 #pragma once
 
 #include <QMap>

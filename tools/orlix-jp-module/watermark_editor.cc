@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 
+#include "jobticket/watermark_encoding.h"
 #include "ui/ui_text.h"
 
 namespace orlixjp {
@@ -88,20 +89,49 @@ QString UsableText(const QString& text, std::size_t room) {
   return QString::fromStdString(orlix::CutUtf8Text(clean.toStdString(), room));
 }
 
-// Takes only text that fits the form's room and holds no control
-// characters; the room depends on the other fields.
+// Characters typed or pasted that the font cannot print: refused.
+QString TextRefusedMessage(const QString& missing) {
+  return Text("JP_WM_TEXT_REFUSED",
+              "The watermark font has no place for %1: the printer would leave it out, so the text was not changed.")
+      .arg(missing);
+}
+
+// A stored watermark (or one whose font was changed) with such characters.
+QString TextUnprintableMessage(const QString& missing) {
+  return Text("JP_WM_TEXT_UNPRINTABLE",
+              "This watermark cannot be printed as written: its font has no place for %1. Change the text or the font.")
+      .arg(missing);
+}
+
+// Takes only text that fits the form's room, holds no control characters
+// and has only characters the watermark's font can print; composed
+// characters are put together first (e + U+0301 becomes é). A refusal for
+// the font's sake is reported, so the user learns why the keys did nothing.
 class TextValidator : public QValidator {
  public:
-  TextValidator(std::function<std::size_t()> room, QObject* parent) : QValidator(parent), room_(std::move(room)) {}
-  State validate(QString& input, int&) const override {
+  TextValidator(std::function<std::size_t()> room, std::function<QString(const std::string&)> unprintable,
+                std::function<void(const QString&)> refused, QObject* parent)
+      : QValidator(parent), room_(std::move(room)), unprintable_(std::move(unprintable)), refused_(std::move(refused)) {}
+  State validate(QString& input, int& position) const override {
+    const QString composed = input.normalized(QString::NormalizationForm_C);
+    if (composed != input) {
+      position = std::max(0, static_cast<int>(position - (input.size() - composed.size())));
+      input = composed;
+    }
     const std::string bytes = input.toStdString();
     if (!orlix::IsUsableWatermarkText(bytes) || bytes.size() > room_()) return Invalid;
+    if (const QString missing = unprintable_(bytes); !missing.isEmpty()) {
+      refused_(missing);
+      return Invalid;
+    }
     return Acceptable;
   }
   void fixup(QString& input) const override { input = UsableText(input, room_()); }
 
  private:
   std::function<std::size_t()> room_;
+  std::function<QString(const std::string&)> unprintable_;
+  std::function<void(const QString&)> refused_;
 };
 
 }  // namespace
@@ -202,7 +232,18 @@ WatermarkEditor::WatermarkEditor(const std::vector<std::string>& stored, int sel
         Entry* e = Current();
         return e ? orlix::WatermarkTextRoom(e->form) : orlix::kMaxWatermarkFormBytes;
       },
-      text_));
+      [this](const std::string& text) {
+        Entry* e = Current();
+        return Unprintable(text, e ? e->form.font_name : std::string());
+      },
+      [this](const QString& missing) { ShowTextProblem(TextRefusedMessage(missing)); }, text_));
+  textProblem_ = new QLabel;
+  textProblem_->setObjectName("watermarkTextProblem");
+  textProblem_->setWordWrap(true);
+  textProblem_->setTextFormat(Qt::PlainText);
+  textProblem_->setFrameShape(QFrame::StyledPanel);
+  textProblem_->setMargin(6);
+  textProblem_->hide();
   font_ = new QComboBox;
   font_->setObjectName("watermarkFont");
   size_ = new QSpinBox;
@@ -300,6 +341,7 @@ WatermarkEditor::WatermarkEditor(const std::vector<std::string>& stored, int sel
   left->addWidget(count_);
   auto* middle = new QVBoxLayout;
   middle->addWidget(fields_);
+  middle->addWidget(textProblem_);
   middle->addStretch();
   auto* body = new QHBoxLayout;
   body->addLayout(left, 2);
@@ -422,7 +464,10 @@ void WatermarkEditor::ShowEntry(int row) {
   remove_->setEnabled(e != nullptr);
   rename_->setEnabled(e != nullptr);
   preview_->SetForm(e ? &e->form : nullptr);
-  if (!e) return;
+  if (!e) {
+    ShowTextProblem(QString());
+    return;
+  }
   loading_ = true;
   const WatermarkForm& f = e->form;
   text_->setText(QString::fromStdString(f.text));
@@ -444,6 +489,7 @@ void WatermarkEditor::ShowEntry(int row) {
   inks_->setCurrentIndex(ink);
   pages_->setCurrentIndex(f.first_page_only ? 1 : 0);
   loading_ = false;
+  RefreshTextProblem();
 }
 
 // Reads every control into the current watermark (a control holds only
@@ -473,6 +519,7 @@ void WatermarkEditor::FieldsChanged() {
   e->edited = true;
   if (text_->text().toStdString() != f.text) text_->setText(QString::fromStdString(f.text));
   preview_->SetForm(&e->form);
+  RefreshTextProblem();  // another font may print another set of characters
 }
 
 void WatermarkEditor::TextEdited(const QString& text) {
@@ -486,15 +533,24 @@ void WatermarkEditor::TextEdited(const QString& text) {
   list_->blockSignals(blocked);
   RefreshChoice();
   preview_->SetForm(&e->form);
+  RefreshTextProblem();
 }
 
 void WatermarkEditor::ListItemRenamed(int row) {
   if (loading_ || row < 0 || row >= static_cast<int>(entries_.size())) return;
   Entry& e = *entries_[row];
   QListWidgetItem* item = list_->item(row);
+  bool refused = false;
   if (item->text() != Caption(e)) {
-    e.form.text = UsableText(item->text(), orlix::WatermarkTextRoom(e.form)).toStdString();
-    e.edited = true;
+    // Renamed in the list: the same refusal as in the text field.
+    const QString typed = item->text().normalized(QString::NormalizationForm_C);
+    if (const QString missing = Unprintable(typed.toStdString(), e.form.font_name); !missing.isEmpty()) {
+      refused = true;
+      ShowTextProblem(TextRefusedMessage(missing));
+    } else {
+      e.form.text = UsableText(typed, orlix::WatermarkTextRoom(e.form)).toStdString();
+      e.edited = true;
+    }
   }
   // The item is the list's editor's right now: only its text changes.
   const bool blocked = list_->blockSignals(true);
@@ -506,7 +562,29 @@ void WatermarkEditor::ListItemRenamed(int row) {
     text_->setText(QString::fromStdString(e.form.text));
     loading_ = false;
     preview_->SetForm(&e.form);
+    if (!refused) RefreshTextProblem();
   }
+}
+
+QString WatermarkEditor::Unprintable(const std::string& text, const std::string& font) const {
+  const std::vector<std::string> missing = orlix::UnprintableWatermarkCharacters(text, language_, font);
+  return missing.empty() ? QString() : QString::fromStdString(orlix::NameCharacters(missing));
+}
+
+void WatermarkEditor::ShowTextProblem(const QString& message) {
+  textProblem_->setText(message);
+  textProblem_->setVisible(!message.isEmpty());
+}
+
+void WatermarkEditor::RefreshTextProblem() {
+  const Entry* e = Current();
+  const QString missing = e ? Unprintable(e->form.text, e->form.font_name) : QString();
+  ShowTextProblem(missing.isEmpty() ? QString() : TextUnprintableMessage(missing));
+}
+
+void WatermarkEditor::SetLanguage(const std::string& language) {
+  language_ = language;
+  RefreshTextProblem();
 }
 
 void WatermarkEditor::Add() {

@@ -65,6 +65,9 @@ class WatermarkEditor : public QWidget {
   // Sets the first-page-only choice of the printed watermark.
   void SetSelectedFirstPageOnly(bool on);
   void SetPageSize(QSizeF points);
+  // The queue's language (the PPD's language version): with the font it
+  // decides which characters a watermark's text can be printed with.
+  void SetLanguage(const std::string& language);
 
  private:
   struct Entry;
@@ -80,11 +83,17 @@ class WatermarkEditor : public QWidget {
   void RefreshChoice();
   void ChooseColour();
   Entry* Current() const;
+  // The characters of `text` that `font` cannot print on this queue, named
+  // for a message; empty when there are none.
+  QString Unprintable(const std::string& text, const std::string& font) const;
+  void ShowTextProblem(const QString& message);  // empty hides it
+  void RefreshTextProblem();
   QString Caption(const Entry& entry) const;
 
   std::vector<std::unique_ptr<Entry>> entries_;
   const Entry* printed_ = nullptr;  // the watermark the job prints, or none
   bool loading_ = false;            // controls being filled: no edits
+  std::string language_;            // the queue's; Latin 9 text when empty
 
   QComboBox* choice_;
   QListWidget* list_;
@@ -94,6 +103,7 @@ class WatermarkEditor : public QWidget {
   QLabel* count_;
   QWidget* fields_;
   QLineEdit* text_;
+  QLabel* textProblem_;  // why a text was refused or cannot be printed
   QComboBox* font_;
   QSpinBox* size_;
   QDoubleSpinBox* angle_;

@@ -299,6 +299,13 @@ int Run(int argc, char** argv) {
     if (args.first_page_only) data.watermarks().Selected()->SetFirstPageOnly(L"True");
   }
 
+  // A ticket whose watermark would print other text than given is no
+  // ticket of this print.
+  if (const std::string refused = orlix::UnprintableWatermarkError(data); !refused.empty()) {
+    std::fprintf(stderr, "orlixpde ticket: %s\n", refused.c_str());
+    return 1;
+  }
+
   RecordingPrintSettings settings(host.settings());
   const orlix::PrintedTicket ticket = orlix::RunPrintPath(data, host.GetPrintSession(), &settings);
 
