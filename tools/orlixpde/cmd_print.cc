@@ -3,9 +3,9 @@
 // the queue (restoring what the last print stored), the options set as the
 // user would set them, save, the popup job-notes prompt and the print hook
 // (which hands the job ticket to the queue's command processor with one
-// command job and waits for it), close. The documents are then submitted as
-// one job naming the ticket. Waits for the job to end and reports its id and
-// final state.
+// command job), close. The documents are submitted as one job naming the
+// ticket, held until the ticket's command job completed. Waits for the job
+// to end and reports its id and final state.
 #include <cups/cups.h>
 
 #include <chrono>
@@ -50,8 +50,9 @@ constexpr char kUsage[] =
     "Print FILEs (PostScript or PDF; the queue's filters convert) on the CUPS queue\n"
     "QUEUE the way the print dialog's panel does: set the options in the queue's\n"
     "option model, build the job ticket, send it to the queue's command processor\n"
-    "(one command job \"Command_WritePSTemp\" + the ticket's id) and wait until it is\n"
-    "written, then submit the documents as one job that names the ticket by its id.\n"
+    "(one command job \"Command_WritePSTemp\" + the ticket's id), and submit the\n"
+    "documents as one job that names the ticket by its id; the job is held until\n"
+    "the ticket is written (submitted after it when the queue holds new jobs itself).\n"
     "Waits until the job ends and prints its id and final state, or the job's state\n"
     "message when it failed.\n"
     "The driver's panel runs as in a print dialog: what the last print stored is\n"
