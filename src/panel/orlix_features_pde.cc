@@ -443,36 +443,21 @@ bool OrlixFeaturesPDE::shouldPrint() {
   updatePageSizeAndInputSlot();
   if (!PopupNotesNoneFound() && !handlePopupJobnoteUI()) return false;
   TakeHostObjects(host_);
-  orlix::PrintedTicket printed = orlix::RunPrintPath(
-      *data_, session_, print_settings_, ticket_wait_later_ ? orlix::TicketWait::kLater : orlix::TicketWait::kNow);
+  const orlix::PrintedTicket printed = orlix::RunPrintPath(*data_, session_, print_settings_);
   print_error_ = printed.error;
   if (!print_error_.empty()) {
-    AlertNotPrinted();
+    // Without its ticket the job would print without the user's choices.
+    if (view_) {
+      orlix::AlertRequest alert;
+      alert.title.text = "The document was not printed.";
+      alert.message.text = print_error_;
+      alert.buttons.push_back({"", "", "OK"});
+      view_->RunAlert(alert);
+    }
     return false;
   }
-  pending_ticket_ = std::move(printed);
   is_document_printing_ = true;
   return true;
-}
-
-bool OrlixFeaturesPDE::FinishTicketDelivery() {
-  if (!ticketPending()) return print_error_.empty();
-  orlix::AwaitTicketDelivery(pending_ticket_, session_, print_settings_);
-  print_error_ = pending_ticket_.error;
-  if (print_error_.empty()) return true;
-  AlertNotPrinted();
-  is_document_printing_ = false;
-  return false;
-}
-
-void OrlixFeaturesPDE::AlertNotPrinted() {
-  // Without its ticket the job would print without the user's choices.
-  if (!view_) return;
-  orlix::AlertRequest alert;
-  alert.title.text = "The document was not printed.";
-  alert.message.text = print_error_;
-  alert.buttons.push_back({"", "", "OK"});
-  view_->RunAlert(alert);
 }
 
 void OrlixFeaturesPDE::printWindowWillClose(bool) {

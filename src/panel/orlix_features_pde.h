@@ -15,7 +15,6 @@
 
 #include "host/host.h"
 #include "panel/panel_view.h"
-#include "panel/print_path.h"
 
 class BonjourModuleController;
 class KAVPPD;
@@ -61,17 +60,6 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   // False when the popup job-notes prompt was cancelled or the job ticket
   // did not reach the queue (printError() then says why; an alert was shown).
   bool shouldPrint();
-  // With `later`, shouldPrint queues the ticket's command job without
-  // waiting for it (the print settings name the ticket already), so the
-  // caller can submit its job held meanwhile; FinishTicketDelivery then
-  // waits for the ticket and must answer true before the job may run.
-  void setTicketWaitLater(bool later) { ticket_wait_later_ = later; }
-  // Whether shouldPrint left a ticket whose command job is still to be seen.
-  bool ticketPending() const { return !pending_ticket_.pending_title.empty(); }
-  // Waits for the ticket shouldPrint left pending. False when it was not
-  // written: printError() says why, an alert was shown, the print settings
-  // name no ticket and the panel closes as for a print not made.
-  bool FinishTicketDelivery();
   void printWindowWillClose(bool accepted);
 
   // --- Actions and services ---
@@ -176,7 +164,6 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   bool Create();
   // Writes the feature code into a new ticket; `save` also saves it.
   void WriteFeatureCode(bool save);
-  void AlertNotPrinted();
   void TakeHostObjects(orlix::Host* host);
   bool PopupNotesNoneFound() const;
   void UpdateCustomPaper();
@@ -211,8 +198,6 @@ class OrlixFeaturesPDE : public orlix::PanelEvents {
   bool automation_called_ = false;
   bool is_document_printing_ = false;
   std::string print_error_;
-  bool ticket_wait_later_ = false;
-  orlix::PrintedTicket pending_ticket_;
   int busy_continue_ = 0;
   std::string fdata_;
   bool read_wait_cancelled_ = false;  // the user ended readBidiData's wait

@@ -20,7 +20,7 @@ void SetTicketDeliveryLimit(std::chrono::seconds limit) { g_delivery_limit_secon
 
 std::string WriteTicketTitle(std::string_view id) { return std::string(kWriteTicketCommand) + std::string(id); }
 
-PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSettings settings, TicketWait wait) {
+PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSettings settings) {
   PrintSettingsTicket settings_ticket(session, settings);
   KAVJobTicket ticket(&settings_ticket, settings, CreatePostscriptDataFileKey());
   data.setPrintSettings(settings);
@@ -47,38 +47,19 @@ PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSetting
   } else if (PMPrinterSendCommand(printer, *result.xml, title) != kHostOk) {
     result.error = "the queue did not take the job ticket (command job '" + std::string(kWriteTicketCommand) +
                    "' not queued)";
+  } else {
+    LogLine(LogLevel::kDebug, "print path: ticket command job queued");
+    result.error = printer->WaitForCommand(title, std::chrono::seconds(g_delivery_limit_seconds.load()));
+    if (!result.error.empty()) result.error = "the job ticket was not written: " + result.error;
   }
   if (!result.error.empty()) {
     LogLine(LogLevel::kError, result.error);
     return result;
   }
-  LogLine(LogLevel::kDebug, "print path: ticket command job queued");
+  LogLine(LogLevel::kDebug, "print path: ticket written");
   settings->SetValue(result.key, PlistValue(id));
   result.path = id;
-  result.pending_title = title;
-  if (wait == TicketWait::kNow) AwaitTicketDelivery(result, session, settings);
   return result;
-}
-
-void AwaitTicketDelivery(PrintedTicket& printed, PMPrintSession session, PMPrintSettings settings) {
-  if (printed.pending_title.empty()) return;
-  const std::string title = std::move(printed.pending_title);
-  printed.pending_title.clear();
-  PMPrinter printer = nullptr;
-  if (PMSessionGetCurrentPrinter(session, &printer) != kHostOk || printer == nullptr) {
-    printed.error = "no printer to send the job ticket to";
-  } else {
-    printed.error = printer->WaitForCommand(title, std::chrono::seconds(g_delivery_limit_seconds.load()));
-    if (!printed.error.empty()) printed.error = "the job ticket was not written: " + printed.error;
-  }
-  if (!printed.error.empty()) {
-    // No job may name a ticket that is not there.
-    settings->RemoveValue(printed.key);
-    printed.path.clear();
-    LogLine(LogLevel::kError, printed.error);
-    return;
-  }
-  LogLine(LogLevel::kDebug, "print path: ticket written");
 }
 
 std::string DeliveredTicketId(PMPrintSettings settings) {

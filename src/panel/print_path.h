@@ -41,27 +41,12 @@ struct PrintedTicket {
   // Why the ticket did not reach the queue; empty when it did (or did not
   // need to). The print must not go on without it.
   std::string error;
-  // The title of the ticket's command job while its end is still to be
-  // seen (TicketWait::kLater); empty once AwaitTicketDelivery ran.
-  std::string pending_title;
 };
-
-// Whether RunPrintPath waits for the ticket's command job. kLater lets the
-// caller submit its print job held meanwhile; the print settings already
-// name the ticket, and AwaitTicketDelivery must be called before the job
-// may run.
-enum class TicketWait { kNow, kLater };
 
 // Builds, saves and delivers the job ticket of `data` for the print settings
 // and session given. When the delivery fails, `error` says why and the
 // print settings name no ticket.
-PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSettings settings,
-                           TicketWait wait = TicketWait::kNow);
-
-// Waits for the command job of a ticket RunPrintPath left pending. When it
-// was not written, `error` says why and the print settings name no ticket.
-// Nothing to do when no ticket is pending.
-void AwaitTicketDelivery(PrintedTicket& printed, PMPrintSession session, PMPrintSettings settings);
+PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSettings settings);
 
 // The title of the command job that writes the ticket `id`.
 std::string WriteTicketTitle(std::string_view id);

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -88,46 +87,6 @@ std::vector<std::string> TicketFiles() {
   return names;
 }
 
-// A job as root sees it (titles of every user included).
-struct SeenJob {
-  int id = 0;
-  int state = 0;
-  std::string title;
-  std::string user;
-};
-
-// The queue's jobs with ids above `after`, every user's, finished ones too.
-std::vector<SeenJob> JobsAfter(int after) {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
-  std::vector<SeenJob> seen;
-  for (int i = 0; i < count; ++i) {
-    if (jobs[i].id > after) seen.push_back({jobs[i].id, jobs[i].state, jobs[i].title, jobs[i].user});
-  }
-  cupsFreeJobs(count, jobs);
-  return seen;
-}
-
-int LastJobId() {
-  int last = 0;
-  for (const SeenJob& job : JobsAfter(0)) last = std::max(last, job.id);
-  return last;
-}
-
-// The print jobs (not command jobs) among `jobs`.
-std::vector<SeenJob> PrintJobs(const std::vector<SeenJob>& jobs) {
-  std::vector<SeenJob> prints;
-  for (const SeenJob& job : jobs) {
-    if (job.title.rfind("Command_", 0) != 0) prints.push_back(job);
-  }
-  return prints;
-}
-
-// How many Release-Job requests the scheduler granted so far.
-std::size_t ReleasesGranted() {
-  return Count(ReadFile(ServerFolder() + "/../log/access_log"), "Release-Job successful-ok");
-}
-
 class TwoUsersTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,7 +131,6 @@ TEST_F(TwoUsersTest, PrintsOfTwoUsersAtOnceEachReachTheServerWithTheirOwnTicket)
     StartedProgram program;
   };
   std::vector<Print> prints;
-  const std::size_t releases = ReleasesGranted();
   for (int i = 0; i < 5; ++i) {
     for (const TestUser* user : {&a_, &b_}) {
       Print print;
@@ -210,9 +168,6 @@ TEST_F(TwoUsersTest, PrintsOfTwoUsersAtOnceEachReachTheServerWithTheirOwnTicket)
   }
   EXPECT_EQ(seen.size(), prints.size());
   EXPECT_TRUE(TicketFiles().empty()) << ::testing::PrintToString(TicketFiles());
-  // Each print was queued held beside its ticket and released by its own
-  // user once the ticket was written.
-  EXPECT_EQ(ReleasesGranted() - releases, prints.size());
 }
 
 // A command job as `user` writing the ticket `id` (what the print path sends).
@@ -264,11 +219,9 @@ TEST_F(TwoUsersTest, AJobOfAnotherUserNamingATicketIdGetsNothingAndTheOwnerStill
   EXPECT_TRUE(TicketFiles().empty());
 }
 
-TEST_F(TwoUsersTest, APrintWhoseTicketCannotBeWrittenFailsAndItsHeldJobIsCancelledUnprinted) {
+TEST_F(TwoUsersTest, APrintWhoseTicketCannotBeWrittenFailsAndSubmitsNothing) {
   const std::string tickets = TicketFolder();
   const std::vector<std::string> before = ServerDocuments();
-  const int last = LastJobId();
-  const std::size_t releases = ReleasesGranted();
   ASSERT_EQ(::chmod(tickets.c_str(), 0500), 0);  // the filters' user cannot create the ticket
   std::string output;
   const int status = RunAs(a_, PrintCommand("unwritten", "DuplexTumble"), &output);
@@ -283,18 +236,9 @@ TEST_F(TwoUsersTest, APrintWhoseTicketCannotBeWrittenFailsAndItsHeldJobIsCancell
   const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ACTIVE);
   cupsFreeJobs(count, jobs);
   EXPECT_EQ(count, 0) << "the failed ticket's job is not left waiting";
-  // The print job had been queued held beside the ticket: it was cancelled,
-  // never released, never run.
-  const std::vector<SeenJob> prints = PrintJobs(JobsAfter(last));
-  ASSERT_EQ(prints.size(), 1u);
-  EXPECT_EQ(prints[0].user, a_.name);
-  EXPECT_EQ(prints[0].state, IPP_JSTATE_CANCELED);
-  EXPECT_EQ(ReleasesGranted(), releases);
 }
 
 TEST_F(TwoUsersTest, AStoppedQueueIsReportedWithItsReasonWithinSeconds) {
-  const int last = LastJobId();
-  const std::vector<std::string> before = ServerDocuments();
   std::string output;
   ASSERT_EQ(RunProgram({"cupsdisable", "-r", "maintenance", kQueue}, &output), 0) << output;
   const auto start = std::chrono::steady_clock::now();
@@ -306,34 +250,6 @@ TEST_F(TwoUsersTest, AStoppedQueueIsReportedWithItsReasonWithinSeconds) {
       << output;
   EXPECT_LT(took, std::chrono::seconds(15));
   EXPECT_TRUE(TicketFiles().empty());
-  // Neither the ticket's job nor the held print is left to run when the
-  // queue is enabled again.
-  for (const SeenJob& job : JobsAfter(last)) EXPECT_EQ(job.state, IPP_JSTATE_CANCELED) << job.title;
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_EQ(ServerDocuments().size(), before.size());
-}
-
-TEST_F(TwoUsersTest, AQueueThatHoldsNewJobsKeepsThemHeldAndNothingIsReleased) {
-  const int last = LastJobId();
-  const std::size_t releases = ReleasesGranted();
-  const std::vector<std::string> before = ServerDocuments();
-  std::string output;
-  ASSERT_EQ(RunProgram({"lpadmin", "-p", kQueue, "-o", "job-hold-until-default=indefinite"}, &output), 0) << output;
-  std::vector<std::string> command = PrintCommand("held-by-queue", "DuplexTumble");
-  command[7] = "3";  // --timeout
-  const int status = RunAs(a_, command, &output);
-  std::string restored;
-  RunProgram({"lpadmin", "-p", kQueue, "-o", "job-hold-until-default=no-hold"}, &restored);
-  EXPECT_EQ(status, 1) << output;
-  EXPECT_NE(output.find("not written"), std::string::npos) << output;
-  // The queue's hold is the administrator's: nothing of ours lifts it.
-  EXPECT_EQ(ReleasesGranted(), releases);
-  for (const SeenJob& job : JobsAfter(last)) {
-    EXPECT_NE(job.state, IPP_JSTATE_COMPLETED) << job.title;
-    if (job.state == IPP_JSTATE_HELD) cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, job.id, 0);
-  }
-  EXPECT_TRUE(PrintJobs(JobsAfter(last)).empty());
-  EXPECT_EQ(ServerDocuments().size(), before.size());
 }
 
 TEST_F(TwoUsersTest, AQueueWhosePPDCannotBeHadIsNamedAsSuch) {

@@ -176,19 +176,6 @@ TEST_F(OutPostscriptDataTest, ATicketTheQueueDidNotWriteFailsThePrintAndNamesNot
     const PrintedTicket printed = RunPrintPath(data, host_.GetPrintSession(), host_.GetPrintSettings());
     EXPECT_NE(printed.error.find(c.expected), std::string::npos) << c.name << ": " << printed.error;
     EXPECT_FALSE(host_.settings().GetValue(CreatePostscriptDataFileKey())) << c.name;
-
-    // Waited for later (the print job queued held meanwhile): the same end.
-    PrintedTicket later =
-        RunPrintPath(data, host_.GetPrintSession(), host_.GetPrintSettings(), TicketWait::kLater);
-    if (c.send_status == kHostOk) {
-      EXPECT_TRUE(later.error.empty()) << c.name << ": " << later.error;
-      EXPECT_EQ(later.pending_title, "Command_WritePSTemp" + later.path) << c.name;
-      EXPECT_EQ(DeliveredTicketId(host_.GetPrintSettings()), later.path) << c.name;
-      AwaitTicketDelivery(later, host_.GetPrintSession(), host_.GetPrintSettings());
-    }
-    EXPECT_TRUE(later.pending_title.empty()) << c.name;
-    EXPECT_NE(later.error.find(c.expected), std::string::npos) << c.name << ": " << later.error;
-    EXPECT_FALSE(host_.settings().GetValue(CreatePostscriptDataFileKey())) << c.name;
   }
   host_.printer().SetSendStatus(kHostOk);
   host_.printer().SetCommandWaitError("");

@@ -3,9 +3,9 @@
 // the queue (restoring what the last print stored), the options set as the
 // user would set them, save, the popup job-notes prompt and the print hook
 // (which hands the job ticket to the queue's command processor with one
-// command job), close. The documents are submitted as one job naming the
-// ticket, held until the ticket's command job completed. Waits for the job
-// to end and reports its id and final state.
+// command job and waits for it), close. The documents are then submitted as
+// one job naming the ticket. Waits for the job to end and reports its id and
+// final state.
 #include <cups/cups.h>
 
 #include <chrono>
@@ -50,9 +50,8 @@ constexpr char kUsage[] =
     "Print FILEs (PostScript or PDF; the queue's filters convert) on the CUPS queue\n"
     "QUEUE the way the print dialog's panel does: set the options in the queue's\n"
     "option model, build the job ticket, send it to the queue's command processor\n"
-    "(one command job \"Command_WritePSTemp\" + the ticket's id), and submit the\n"
-    "documents as one job that names the ticket by its id; the job is held until\n"
-    "the ticket is written (submitted after it when the queue holds new jobs itself).\n"
+    "(one command job \"Command_WritePSTemp\" + the ticket's id) and wait until it is\n"
+    "written, then submit the documents as one job that names the ticket by its id.\n"
     "Waits until the job ends and prints its id and final state, or the job's state\n"
     "message when it failed.\n"
     "The driver's panel runs as in a print dialog: what the last print stored is\n"
@@ -139,9 +138,7 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
   return -1;
 }
 
-orlix::SubmittedJob Submit(const Arguments& args, orlix::CupsHost& host, const std::string& ticket_id, bool held);
-orlix::SubmittedJob SubmitBesideTicket(const Arguments& args, orlix::CupsHost& host, OrlixFeaturesPDE& panel);
-int NotPrinted(OrlixFeaturesPDE& panel, const orlixpde::TerminalPanelView& view);
+orlix::SubmittedJob Submit(const Arguments& args, orlix::CupsHost& host, const std::string& ticket_id);
 int WaitAndReport(const Arguments& args, int job, std::chrono::steady_clock::time_point deadline);
 
 int Run(int argc, char** argv) {
@@ -216,17 +213,22 @@ int Run(int argc, char** argv) {
   }
   panel.saveValuesAndReturnError();
   Step("options set and saved");
-  // The print job is submitted held while the queue writes its ticket and
-  // released once the ticket is there; see SubmitBesideTicket.
-  panel.setTicketWaitLater(true);
-  if (!panel.shouldPrint()) return NotPrinted(panel, view);
-  orlix::SubmittedJob submitted = SubmitBesideTicket(args, host, panel);
-  if (!panel.printError().empty()) return NotPrinted(panel, view);
+  if (!panel.shouldPrint()) {
+    panel.printWindowWillClose(false);
+    if (!panel.printError().empty()) return 1;  // the alert said why, on stderr
+    if (!view.error().empty()) {
+      std::fprintf(stderr, "orlixpde print: %s\n", view.error().c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "orlixpde print: printing cancelled at the job-notes prompt\n");
+    return 1;
+  }
   panel.printWindowWillClose(true);
   Step("print hook done");
-  // The panel's teardown and the settings file are written while the queue
-  // prints.
+  // The documents go to the queue first: the panel's teardown and the
+  // settings file are written while the queue prints.
   const std::string ticket_id = orlix::DeliveredTicketId(&host.settings());
+  const orlix::SubmittedJob submitted = Submit(args, host, ticket_id);
   panels.clear();
   host.settings().Save();
   Step("panel closed and settings saved");
@@ -239,63 +241,16 @@ int Run(int argc, char** argv) {
   return WaitAndReport(args, submitted.job_id, deadline);
 }
 
-// A print the panel refused (the job-notes prompt was cancelled, or the
-// ticket did not reach the queue: the panel's alert said why, on stderr).
-int NotPrinted(OrlixFeaturesPDE& panel, const orlixpde::TerminalPanelView& view) {
-  panel.printWindowWillClose(false);
-  if (!panel.printError().empty()) return 1;
-  if (!view.error().empty()) {
-    std::fprintf(stderr, "orlixpde print: %s\n", view.error().c_str());
-    return 2;
-  }
-  std::fprintf(stderr, "orlixpde print: printing cancelled at the job-notes prompt\n");
-  return 1;
-}
-
-// Submits the documents while the queue writes the ticket the panel queued.
-// The job is created held (job-hold-until=indefinite) and released only once
-// the ticket's command job completed, so it can never run before its ticket,
-// whatever the job order in the queue; a ticket that was not written cancels
-// it (the panel's printError() then says why). Where a hold of ours would
-// change what the user asked for (the queue holds new jobs itself, or the
-// job goes another way: several documents, a queue instance), the ticket is
-// waited for first and the job submitted after it.
-orlix::SubmittedJob SubmitBesideTicket(const Arguments& args, orlix::CupsHost& host, OrlixFeaturesPDE& panel) {
-  const bool hold = panel.ticketPending() && args.files.size() == 1 && orlix::QueueRunsJobsUnheld(args.queue);
-  if (!hold) {
-    if (!panel.FinishTicketDelivery()) return {};
-    return Submit(args, host, orlix::DeliveredTicketId(&host.settings()), false);
-  }
-  orlix::SubmittedJob held = Submit(args, host, orlix::DeliveredTicketId(&host.settings()), true);
-  if (!panel.FinishTicketDelivery()) {
-    if (held.ok() && !orlix::CancelPrintJob(args.queue, held.job_id)) {
-      std::fprintf(stderr, "orlixpde print: the held job %s-%d could not be cancelled: %s\n", args.queue.c_str(),
-                   held.job_id, cupsLastErrorString());
-    }
-    return {};
-  }
-  if (!held.ok()) return held;
-  std::string why;
-  if (!orlix::ReleaseHeldJob(args.queue, held.job_id, &why)) {
-    orlix::CancelPrintJob(args.queue, held.job_id);
-    return {0, why};
-  }
-  Step("print job " + std::to_string(held.job_id) + " released");
-  return held;
-}
-
 // Submits the documents as one job naming the ticket `ticket_id` that the
-// print path wrote (`held`: kept held until released).
-orlix::SubmittedJob Submit(const Arguments& args, orlix::CupsHost& host, const std::string& ticket_id, bool held) {
+// print path wrote.
+orlix::SubmittedJob Submit(const Arguments& args, orlix::CupsHost& host, const std::string& ticket_id) {
   // The documents of one job share its ticket; the filter counts them.
   if (!ticket_id.empty() && args.files.size() > 1) {
     host.settings().SetValue(CreatePostscriptDataFileKey(), ticket_id + "/" + std::to_string(args.files.size()));
   }
-  std::vector<orlix::JobOption> options = orlix::JobOptionsFromSettings(host.settings());
-  if (held) options.emplace_back(orlix::kJobHoldUntil, orlix::kHoldIndefinitely);
   orlix::SubmittedJob submitted =
-      orlix::SubmitPrintJob(args.queue, std::vector<std::string>(args.files.begin(), args.files.end()), options);
-  if (submitted.ok()) Step("print job " + std::to_string(submitted.job_id) + (held ? " submitted held" : " submitted"));
+      orlix::SubmitPrintJob(args.queue, std::vector<std::string>(args.files.begin(), args.files.end()), host.settings());
+  if (submitted.ok()) Step("print job " + std::to_string(submitted.job_id) + " submitted");
   return submitted;
 }
 

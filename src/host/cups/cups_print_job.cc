@@ -234,40 +234,6 @@ bool CancelPrintJob(std::string_view queue, int job_id) {
   return cupsCancelJob2(CUPS_HTTP_DEFAULT, std::string(queue).c_str(), job_id, 0) <= IPP_STATUS_OK_CONFLICTING;
 }
 
-bool QueueRunsJobsUnheld(std::string_view queue_name) {
-  const std::string queue(queue_name);
-  if (queue.empty() || queue.find('/') != std::string::npos) return false;
-  char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   queue.c_str());
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "job-hold-until-default");
-  IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
-  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return false;
-  ipp_attribute_t* hold = ippFindAttribute(response.get(), "job-hold-until-default", IPP_TAG_ZERO);
-  if (hold == nullptr) return true;
-  const char* value = ippGetString(hold, 0, nullptr);
-  return value != nullptr && std::strcmp(value, "no-hold") == 0;
-}
-
-bool ReleaseHeldJob(std::string_view queue_name, int job_id, std::string* why) {
-  char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", job_id);
-  ipp_t* request = ippNewRequest(IPP_OP_RELEASE_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/"));
-  if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING) return true;
-  if (why != nullptr) {
-    *why = "job " + std::string(queue_name) + "-" + std::to_string(job_id) + " was not released: " +
-           cupsLastErrorString();
-  }
-  return false;
-}
-
 JobEnd QueryJob(int job_id) {
   JobStatus status = QueryJobStatus(job_id);
   JobEnd end;

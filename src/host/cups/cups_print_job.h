@@ -69,20 +69,6 @@ SubmittedJob SubmitPrintJob(std::string_view queue, const std::vector<std::strin
 // Cancels a job this user owns; false when the server refused.
 bool CancelPrintJob(std::string_view queue, int job_id);
 
-// The job option that keeps a new job held until ReleaseHeldJob.
-inline constexpr char kJobHoldUntil[] = "job-hold-until";
-inline constexpr char kHoldIndefinitely[] = "indefinite";
-
-// Whether a job submitted to `queue` without a hold of its own runs
-// unheld: the queue names no job-hold-until default other than
-// "no-hold". False when the server could not be asked (a release would
-// then risk overriding a hold its administrator set).
-bool QueueRunsJobsUnheld(std::string_view queue);
-
-// Releases a held job this user owns (Release-Job). False with the
-// server's reason in `why` when it refused.
-bool ReleaseHeldJob(std::string_view queue, int job_id, std::string* why);
-
 // A job's state as the server last reported it.
 struct JobEnd {
   int state = 0;        // ipp_jstate_t (3 pending .. 9 completed), 0 when unknown
