@@ -5,9 +5,6 @@
 // most the list's length of lines; stored the way the scheduler stores the
 // processor's messages, it must give the request's own answer back. The
 // rest is also read as a whole PPD, as a client reads whatever it downloads.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cups/ppd.h>
 
 #include <string>
@@ -15,35 +12,16 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "serverdata/ppd_file_ptr.h"
+#include "ppd_text.h"
 #include "serverdata/published_server_data.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/section_data.h"
-#include "support/ppd_messages.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace {
 
 using orlix::PublishedServerData;
-
-// libcups reads PPDs from files only; a memory file stands in.
-orlix::PpdFilePtr OpenPpdText(std::string_view text) {
-  int fd = memfd_create("fuzz.ppd", 0);
-  if (fd < 0) return nullptr;
-  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || lseek(fd, 0, SEEK_SET) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  cups_file_t* file = cupsFileOpenFd(fd, "r");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  orlix::PpdFilePtr ppd(ppdOpen2(file));
-  cupsFileClose(file);
-  return ppd;
-}
 
 std::vector<std::string_view> LinesOf(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -57,8 +35,7 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 }
 
 std::string StoredSection(const char* key, std::string_view bytes) {
-  return orlix::testsupport::PpdLinesFromMessages(
-      orlix::FormatPpdUpdateMessages(key, orlix::EncodeSectionChunks(bytes)));
+  return orlix::FormatPpdUpdateMessages(key, orlix::EncodeSectionChunks(bytes));
 }
 
 void CheckMergedAnswer(std::string_view id, std::string_view previous, bool ok, std::string_view reason) {
@@ -79,10 +56,8 @@ void CheckMergedAnswer(std::string_view id, std::string_view previous, bool ok, 
 
   if (merged.size() > orlix::kMaxSectionBytes) return;
   const std::string data = "TonerInfo\n";
-  const std::string ppd_text = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*ModelName: \"Fuzz\"\n" +
-                               StoredSection(orlix::kPublishedDataSection, data) +
-                               StoredSection(orlix::kPublishedAnswersSection, merged);
-  orlix::PpdFilePtr ppd = OpenPpdText(ppd_text);
+  orlix::PpdFilePtr ppd = orlix_fuzz::OpenPpdText(orlix_fuzz::PpdWithMessages(
+      StoredSection(orlix::kPublishedDataSection, data) + StoredSection(orlix::kPublishedAnswersSection, merged)));
   FUZZ_CHECK(ppd != nullptr, "libcups cannot read the stored answers");
   const PublishedServerData answer = orlix::ReadPublishedServerData(ppd.get(), id);
   if (ok) {
@@ -100,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto [id, rest] = orlix_fuzz::SplitFirstLine(orlix_fuzz::AsText(data, size));
   CheckMergedAnswer(id, rest, (size & 1) == 0, rest.substr(0, 300));
 
-  orlix::PpdFilePtr ppd = OpenPpdText(rest);
+  orlix::PpdFilePtr ppd = orlix_fuzz::OpenPpdText(rest);
   if (ppd == nullptr) return 0;
   const PublishedServerData answer = orlix::ReadPublishedServerData(ppd.get(), id);
   if (answer.state == PublishedServerData::State::kError) {

@@ -4,21 +4,18 @@
 // decodes completely must encode into messages that, stored the way the
 // scheduler stores them, decode to the same bytes. The same text is read as
 // the administrator's customization lines too.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cups/ppd.h>
 
 #include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "ppd_text.h"
 #include "serverdata/customization_text.h"
 #include "serverdata/ppd_file_ptr.h"
 #include "serverdata/section_chunks.h"
 #include "serverdata/section_data.h"
 #include "serverdata/wide_text.h"
-#include "support/ppd_messages.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -26,36 +23,10 @@ namespace {
 
 using orlix::SectionReadResult;
 
-// libcups reads PPDs from files only; a memory file stands in.
-orlix::PpdFilePtr OpenPpdText(std::string_view text) {
-  int fd = memfd_create("fuzz.ppd", 0);
-  if (fd < 0) return nullptr;
-  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
-      lseek(fd, 0, SEEK_SET) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  cups_file_t* file = cupsFileOpenFd(fd, "r");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  orlix::PpdFilePtr ppd(ppdOpen2(file));
-  cupsFileClose(file);
-  return ppd;
-}
-
-// The stored section as libcups will read it: a PPD's first lines, then the
-// attributes the scheduler makes of the messages.
-std::string PpdLinesFromMessages(const std::string& messages) {
-  return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*ModelName: \"Fuzz\"\n" +
-         orlix::testsupport::PpdLinesFromMessages(messages);
-}
-
 void CheckRoundTrip(const std::string& key, std::string_view bytes) {
   if (!orlix::IsValidSectionKey(key) || bytes.size() > orlix::kMaxSectionBytes) return;
   std::string messages = orlix::FormatPpdUpdateMessages(key, orlix::EncodeSectionChunks(bytes));
-  orlix::PpdFilePtr stored = OpenPpdText(PpdLinesFromMessages(messages));
+  orlix::PpdFilePtr stored = orlix_fuzz::OpenPpdText(orlix_fuzz::PpdWithMessages(messages));
   FUZZ_CHECK(stored != nullptr, "libcups cannot read the stored section");
   SectionReadResult back = orlix::ReadSectionFromPpd(stored.get(), key);
   FUZZ_CHECK(back.outcome == SectionReadResult::Outcome::kComplete,
@@ -78,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orlix::Utf8ToWide(*customization);
   }
 
-  orlix::PpdFilePtr ppd = OpenPpdText(rest);
+  orlix::PpdFilePtr ppd = orlix_fuzz::OpenPpdText(rest);
   if (ppd == nullptr) return 0;
   SectionReadResult result = orlix::ReadSectionFromPpd(ppd.get(), key);
   std::size_t count = 99;
