@@ -1,21 +1,16 @@
 #include "jobticket/kav_watermark.h"
 
 #include <cwchar>
-#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "jobticket/watermark_encoding.h"
 #include "jobticket/watermark_form.h"
 #include "util/iconv_text.h"
 #include "util/log.h"
 
 namespace {
-
-bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> choices) {
-  for (std::string_view choice : choices) {
-    if (value == choice) return true;
-  }
-  return false;
-}
 
 // Latin 9 puts the euro sign at 0xA4; the watermark resource re-encodes its
 // font with /Euro at 0x80.
@@ -76,23 +71,19 @@ std::string KAVWatermark::GetWMTextInHex(const char* language, const char* fontN
   if (converted_) return hex_text_;
   const std::string_view lang = language != nullptr ? language : "";
 
+  // The same choice of encoding the print path checks the text against.
+  const char* encoding = orlix::WatermarkTextEncoding(lang, fontName != nullptr ? fontName : "");
+  const std::string_view chosen = encoding;
   std::string bytes;
   bool complete = true;
-  auto convert = [&](const char* encoding) {
+  if (chosen == "UTF-8") {
+    bytes = text_;  // the font of these languages takes UTF-8
+  } else {
     orlix::ConvertedText converted = orlix::ConvertEncoding(text_, "UTF-8", encoding);
     complete = converted.complete;
-    return std::move(converted.bytes);
-  };
-  if (lang == "Chinese") {
-    bytes = convert("GBK");
-    MoveEuroSignInGbk(bytes);
-  } else if (IsOneOf(lang, {"Russian", "Turkish", "Polish", "Czech"})) {
-    bytes = text_;  // the font of these languages takes UTF-8
-  } else if (lang == "Japanese" && orlix::IsVerticalCapableFont(fontName)) {
-    bytes = convert("CP932");
-  } else {
-    bytes = convert("ISO-8859-15");
-    MoveEuroSign(bytes);
+    bytes = std::move(converted.bytes);
+    if (chosen == "GBK") MoveEuroSignInGbk(bytes);
+    if (chosen == "ISO-8859-15") MoveEuroSign(bytes);
   }
   // The print path refuses such texts before it gets here; a caller that
   // did not check must at least leave a trace.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "jobticket/kav_watermark.h"
 #include "util/iconv_text.h"
 
 namespace orlix {
@@ -28,16 +29,6 @@ long CodePoint(std::string_view c) {
   return cp;
 }
 
-}  // namespace
-
-const char* WatermarkTextEncoding(std::string_view language, std::string_view font_name) {
-  if (language == "Chinese") return "GBK";
-  if (language == "Russian" || language == "Turkish" || language == "Polish" || language == "Czech") return "UTF-8";
-  const bool vertical_capable = font_name.size() >= 2 && (font_name.ends_with("-H") || font_name.ends_with("-V"));
-  if (language == "Japanese" && vertical_capable) return "CP932";
-  return "ISO-8859-15";
-}
-
 std::vector<std::string> CharactersNotIn(std::string_view text, const char* encoding) {
   std::vector<std::string> missing;
   for (std::size_t i = 0; i < text.size();) {
@@ -49,6 +40,15 @@ std::vector<std::string> CharactersNotIn(std::string_view text, const char* enco
     if (!ConvertEncoding(c, "UTF-8", encoding).complete) missing.push_back(c);
   }
   return missing;
+}
+
+}  // namespace
+
+const char* WatermarkTextEncoding(std::string_view language, std::string_view font_name) {
+  if (language == "Chinese") return "GBK";
+  if (language == "Russian" || language == "Turkish" || language == "Polish" || language == "Czech") return "UTF-8";
+  if (language == "Japanese" && IsVerticalCapableFont(std::string(font_name).c_str())) return "CP932";
+  return "ISO-8859-15";
 }
 
 std::vector<std::string> UnprintableWatermarkCharacters(std::string_view text, std::string_view language,

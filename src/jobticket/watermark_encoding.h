@@ -14,11 +14,9 @@ namespace orlix {
 // queue of `language` (the PPD's language version) and the watermark's font.
 const char* WatermarkTextEncoding(std::string_view language, std::string_view font_name);
 
-// The characters of `text` (UTF-8) that `encoding` cannot hold, each once,
-// in the order they first appear (a malformed byte counts as one).
-std::vector<std::string> CharactersNotIn(std::string_view text, const char* encoding);
-
-// The same for a watermark of `font_name` on a queue of `language`.
+// The characters of `text` (UTF-8) that a watermark of `font_name` on a
+// queue of `language` cannot print, each once, in the order they first
+// appear (a malformed byte counts as one).
 std::vector<std::string> UnprintableWatermarkCharacters(std::string_view text, std::string_view language,
                                                         std::string_view font_name);
 
