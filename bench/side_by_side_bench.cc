@@ -131,9 +131,12 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The build strips its source path from __FILE__ ("bench/..."): the sample
+// is then found from the source root, where the bench is run.
 std::string DefaultSamplePath() {
   std::string here = __FILE__;
-  return here.substr(0, here.rfind("/bench/")) + "/samples/orlix-x7500.ppd";
+  std::size_t bench = here.rfind("bench/");
+  return here.substr(0, bench == std::string::npos ? 0 : bench) + "samples/orlix-x7500.ppd";
 }
 
 // Server data as the print server sends it: tray and media lines.
