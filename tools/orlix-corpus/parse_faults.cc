@@ -18,7 +18,11 @@ __attribute__((noinline)) void Leak() {
   (void)block;
 }
 
-// Reads one byte past a heap block.
+// Reads one byte past a heap block. The read is the point: the compiler's
+// warning about it is silenced here only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 __attribute__((noinline)) int ReadPastEnd(int extra) {
   char* block = static_cast<char*>(std::malloc(16));
   volatile char* p = block;
@@ -26,6 +30,7 @@ __attribute__((noinline)) int ReadPastEnd(int extra) {
   std::free(block);
   return value;
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 
