@@ -50,12 +50,12 @@ JobStatus QueryJobStatus(int job_id);
 // or reasons>"; empty when it is not stopped or cannot be asked.
 std::string StoppedQueueReason(const std::string& queue);
 
-// Poll intervals of the waits: twelve of 2 ms, then 10 ms growing by half
+// Poll intervals of the waits: sixteen of 2 ms, then 10 ms growing by half
 // each time up to 500 ms. A command job or a short print on an idle queue
 // ends 5 to 30 ms after it was sent: the first polls see it end within a
-// millisecond or two (4 ms steps cost a print about 2 ms per wait on
-// average); the growing steps and the cap keep many waiting users from
-// loading the print system.
+// millisecond or two (steps of 4 ms over the same first 32 ms cost a print
+// about 2 ms per wait); the growing steps and the cap keep many waiting
+// users from loading the print system.
 class PollBackoff {
  public:
   std::chrono::milliseconds Next() {
@@ -69,7 +69,7 @@ class PollBackoff {
   }
 
  private:
-  int quick_left_ = 12;
+  int quick_left_ = 16;
   std::chrono::milliseconds next_{10};
 };
 
