@@ -38,7 +38,9 @@ bool IsRegularFile(const std::string& path) {
 bool CopyFileAtomically(const std::string& from, const std::string& to) {
   std::string data;
   if (from.empty() || !ReadAll(from, &data)) return false;
-  return WriteFileAtomically(to, data, 0600);
+  // The copies live in the dialog's private folder and go with it: no wait
+  // for the disk (a print waited a millisecond for it).
+  return WriteFileAtomically(to, data, 0600, nullptr, Durability::kScratch);
 }
 
 std::string MakePrivatePPDCopy(KAVPPD* model, int minorRelease, const std::string& temporaryFolder) {

@@ -10,8 +10,9 @@ class KAVPPD;
 namespace orlix {
 
 // Copies `from` to `to` with our own code: read, write a temporary file
-// beside `to` (exclusive creation, no links followed), rename over `to`.
-// False, and `to` untouched, when any step fails.
+// beside `to` (exclusive creation, no links followed), rename over `to`;
+// not waited onto the disk (`to` is a scratch copy in a private temporary
+// folder). False, and `to` untouched, when any step fails.
 bool CopyFileAtomically(const std::string& from, const std::string& to);
 
 // Makes the copy for `model` (mode 0600) and answers its path: on minor

@@ -12,7 +12,7 @@
 // was cancelled (7) or aborted (8) can never complete, nor can a job waiting
 // on a stopped queue: the wait then ends with false. Otherwise it ends after
 // 36 s. Only this user's jobs are asked about: by id when this process sent
-// the job (NoteCommandJob), else this user's jobs by title; polls start 4 ms
+// the job (NoteCommandJob), else this user's jobs by title; polls start 2 ms
 // apart and back off to 500 ms (PollBackoff).
 // It logs (through the log sink) when the job is found and how the wait ended;
 // a wait that ends without completion is a warning.
@@ -50,17 +50,18 @@ JobStatus QueryJobStatus(int job_id);
 // or reasons>"; empty when it is not stopped or cannot be asked.
 std::string StoppedQueueReason(const std::string& queue);
 
-// Poll intervals of the waits: eight of 4 ms, then 10 ms growing by half
+// Poll intervals of the waits: sixteen of 2 ms, then 10 ms growing by half
 // each time up to 500 ms. A command job or a short print on an idle queue
 // ends 5 to 30 ms after it was sent: the first polls see it end within a
-// few milliseconds; the growing steps and the cap keep many waiting users
-// from loading the print system.
+// millisecond or two (steps of 4 ms over the same first 32 ms cost a print
+// about 2 ms per wait); the growing steps and the cap keep many waiting
+// users from loading the print system.
 class PollBackoff {
  public:
   std::chrono::milliseconds Next() {
     if (quick_left_ > 0) {
       --quick_left_;
-      return std::chrono::milliseconds(4);
+      return std::chrono::milliseconds(2);
     }
     const std::chrono::milliseconds now = next_;
     next_ = std::min(next_ + next_ / 2, std::chrono::milliseconds(500));
@@ -68,7 +69,7 @@ class PollBackoff {
   }
 
  private:
-  int quick_left_ = 8;
+  int quick_left_ = 16;
   std::chrono::milliseconds next_{10};
 };
 

@@ -2,6 +2,7 @@
 #include "serverdata/shared_memory_list.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -167,7 +168,16 @@ bool Create_SharedMemoryList_From_SDMList(SharedMemoryList* block, const SDMKeyV
     SetSharedField(block->extraCount, sizeof block->extraCount, "0");
   }
   if (exchange.fromModule == nullptr) exchange.fromModule = NewSharedMemoryList();
-  std::memcpy(exchange.fromModule.get(), block, sizeof(SharedMemoryList));
+  // The module's copy is only ever read up to its count: the entries in
+  // use and the fields after them. Copying all 2.3 MB touched every page of
+  // both blocks, the largest cost of making a panel.
+  SharedMemoryList& copy = *exchange.fromModule;
+  std::memcpy(copy.keys, block->keys, stored * sizeof block->keys[0]);
+  std::memcpy(copy.values, block->values, stored * sizeof block->values[0]);
+  constexpr std::size_t kFieldsAfterEntries = offsetof(SharedMemoryList, count);
+  std::memcpy(reinterpret_cast<char*>(&copy) + kFieldsAfterEntries,
+              reinterpret_cast<const char*>(block) + kFieldsAfterEntries,
+              sizeof(SharedMemoryList) - kFieldsAfterEntries);
   exchange.settingsReceived = true;
   return true;
 }

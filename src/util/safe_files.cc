@@ -52,7 +52,7 @@ void LogFailure(const char* what, const std::string& path, int error) {
 }  // namespace
 
 bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std::string_view bytes, mode_t mode,
-                           std::string* error) {
+                           std::string* error, Durability durability) {
   std::string base = folder;
   if (!base.empty() && base.back() != '/') base += '/';
   const std::string target = base + std::string(name);
@@ -68,7 +68,7 @@ bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std
   if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the permissions of");
   if (!WriteAll(fd.get(), bytes)) return fail("cannot write");
   // On disk before the rename, so a crash leaves the old file or the new one.
-  if (::fsync(fd.get()) != 0) return fail("cannot flush");
+  if (durability == Durability::kOnDisk && ::fsync(fd.get()) != 0) return fail("cannot flush");
   if (::close(fd.release()) != 0) {
     ::unlink(temporary.c_str());
     return fail("cannot close");
@@ -82,7 +82,8 @@ bool ReplaceFileAtomically(const std::string& folder, std::string_view name, std
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, std::string* error) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, std::string* error,
+                         Durability durability) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -90,7 +91,26 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
     if (error != nullptr) *error = "no file name in '" + path + "'";
     return false;
   }
-  return ReplaceFileAtomically(folder, name, bytes, mode, error);
+  return ReplaceFileAtomically(folder, name, bytes, mode, error, durability);
+}
+
+bool HoldsExactly(const std::string& path, std::string_view bytes, mode_t mode) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+      (info.st_mode & 07777) != mode || static_cast<std::size_t>(info.st_size) != bytes.size())
+    return false;
+  std::string held(bytes.size() + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), held.data() + got, held.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+    if (got == held.size()) return false;  // grew meanwhile
+  }
+  return std::string_view(held.data(), got) == bytes;
 }
 
 bool WriteNewFileExclusively(const std::string& path, std::string_view bytes, mode_t mode) {

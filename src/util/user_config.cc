@@ -36,6 +36,8 @@ bool WriteUserConfigFile(std::string_view name, std::string_view bytes, std::str
     if (why != nullptr) *why = "no configuration folder for '" + std::string(name) + "'";
     return false;
   }
+  // The same answers at every print: the file stays as it is.
+  if (HoldsExactly(path, bytes, 0600)) return true;
   const std::string folder = path.substr(0, path.rfind('/'));
   const std::string parent = folder.substr(0, folder.rfind('/'));
   ::mkdir(parent.c_str(), 0700);

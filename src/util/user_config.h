@@ -19,7 +19,8 @@ std::string UserConfigFolder();
 std::string UserConfigFilePath(std::string_view name);
 
 // Writes `name` (mode 0600) atomically, making the folder (0700) when
-// missing. False with *why set when that fails.
+// missing; a file that already holds exactly `bytes` with that mode is left
+// as it is. False with *why set when that fails.
 bool WriteUserConfigFile(std::string_view name, std::string_view bytes, std::string* why);
 
 // Reads `name` when it is a regular file of this user's that no one else

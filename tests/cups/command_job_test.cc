@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "cups_sandbox_env.h"
 #include "host/cups/cups_host.h"
@@ -130,6 +131,25 @@ TEST_F(CommandJobTest, HostReportsTheQueue) {
   EXPECT_FALSE(printer.PaperList().empty());
   EXPECT_FALSE(CupsPrinter("no-such-queue").Exists());
   EXPECT_NE(CupsPrinter("no-such-queue").SendCommand("x", "Command_LocaleCode"), kHostOk);
+}
+
+// The device URI and the make and model come in one request and are kept a
+// short while: a queue an administrator changes is seen by the next printer
+// object at once, and by one already in use once that while has passed.
+TEST_F(CommandJobTest, ChangedDeviceURIIsSeenAgain) {
+  const std::string queue = "orlix-test-describe";
+  std::string output;
+  ASSERT_EQ(RunProgram({"lpadmin", "-p", queue, "-E", "-v", "file:/dev/null"}, &output), 0) << output;
+  CupsPrinter printer(queue);
+  EXPECT_EQ(printer.DeviceURI().value_or(""), "file:/dev/null");
+  const std::optional<std::string> model = printer.MakeAndModel();
+  ASSERT_EQ(RunProgram({"lpadmin", "-p", queue, "-v", "file:///dev/null"}, &output), 0) << output;
+  EXPECT_EQ(CupsPrinter(queue).DeviceURI().value_or(""), "file:///dev/null");
+  EXPECT_EQ(CupsPrinter(queue).MakeAndModel(), model);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_EQ(printer.DeviceURI().value_or(""), "file:///dev/null");
+  RunProgram({"lpadmin", "-x", queue});
+  EXPECT_FALSE(CupsPrinter(queue).DeviceURI());
 }
 
 }  // namespace

@@ -48,10 +48,11 @@ std::string LocalPrinterUri(const std::string& name) {
   return uri;
 }
 
-IppPtr PrinterAttributes(const std::string& name, const char* attribute) {
+IppPtr PrinterAttributes(const std::string& name, const std::vector<const char*>& attributes) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, LocalPrinterUri(name).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(attributes.size()), nullptr, attributes.data());
   IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
   if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return nullptr;
   return response;
@@ -92,20 +93,51 @@ CupsPrinter::~CupsPrinter() {
   if (!ppd_path_.empty()) ::unlink(ppd_path_.c_str());
 }
 
-std::optional<std::string> CupsPrinter::TextAttribute(const char* name) const {
-  IppPtr response = PrinterAttributes(name_, name);
-  if (!response) return std::nullopt;
-  ipp_attribute_t* attr = ippFindAttribute(response.get(), name, IPP_TAG_ZERO);
+namespace {
+
+std::optional<std::string> TextOf(ipp_t* response, const char* name) {
+  ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
   const char* value = attr != nullptr ? ippGetString(attr, 0, nullptr) : nullptr;
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
 
-bool CupsPrinter::Exists() const { return PrinterAttributes(name_, "printer-name") != nullptr; }
+// How long the device URI and the make and model are taken as known: long
+// enough for one panel's creation, short enough that a dialog opened later
+// sees a queue an administrator changed.
+constexpr std::chrono::seconds kDescriptionLifetime{2};
 
-std::optional<std::string> CupsPrinter::DeviceURI() const { return TextAttribute("device-uri"); }
+}  // namespace
 
-std::optional<std::string> CupsPrinter::MakeAndModel() const { return TextAttribute("printer-make-and-model"); }
+std::optional<std::string> CupsPrinter::TextAttribute(const char* name) const {
+  IppPtr response = PrinterAttributes(name_, {name});
+  if (!response) return std::nullopt;
+  return TextOf(response.get(), name);
+}
+
+const CupsPrinter::Description& CupsPrinter::Describe() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (description_ && now - described_at_ < kDescriptionLifetime) return *description_;
+  IppPtr response = PrinterAttributes(name_, {"device-uri", "printer-make-and-model"});
+  Description description;
+  if (response) {
+    description.device_uri = TextOf(response.get(), "device-uri");
+    description.make_and_model = TextOf(response.get(), "printer-make-and-model");
+    description_ = std::move(description);
+    described_at_ = now;
+    return *description_;
+  }
+  // Not kept: the next question asks again.
+  description_.reset();
+  static const Description kUnknown;
+  return kUnknown;
+}
+
+bool CupsPrinter::Exists() const { return PrinterAttributes(name_, {"printer-name"}) != nullptr; }
+
+std::optional<std::string> CupsPrinter::DeviceURI() const { return Describe().device_uri; }
+
+std::optional<std::string> CupsPrinter::MakeAndModel() const { return Describe().make_and_model; }
 
 std::optional<std::string> CupsPrinter::PPDPath() const {
   // Always into a new file: given the copy it made before, cupsGetPPD3 was
@@ -159,7 +191,7 @@ bool RetryWhilePPDChanges(Printer* printer, const std::function<bool()>& open) {
 }
 
 int CupsPrinter::State() const {
-  IppPtr response = PrinterAttributes(name_, "printer-state");
+  IppPtr response = PrinterAttributes(name_, {"printer-state"});
   ipp_attribute_t* attr = response ? ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
   if (attr == nullptr) return kPrinterStopped;
   return ippGetInteger(attr, 0);

@@ -23,7 +23,9 @@
 
 namespace orlix {
 
-// A CUPS queue. Every query asks the server afresh.
+// A CUPS queue. Every query asks the server afresh, but for the device URI
+// and the make and model: one request answers both, kept for a short while
+// (a panel asks for each once while it is made).
 class CupsPrinter : public Printer {
  public:
   explicit CupsPrinter(std::string name);
@@ -48,7 +50,7 @@ class CupsPrinter : public Printer {
   // application/vnd.cups-command holding the text (a single NUL byte for an
   // empty text); cancelled when a step fails.
   int SendCommand(std::string_view text, std::string_view job_title) override;
-  // Asks about that one job (this user's), polling 4 ms apart at first, backing off to 500 ms;
+  // Asks about that one job (this user's), polling 2 ms apart at first, backing off to 500 ms;
   // a job waiting on a stopped queue fails within about a second, naming the
   // queue's reason.
   std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) override;
@@ -60,8 +62,16 @@ class CupsPrinter : public Printer {
 
  private:
   std::optional<std::string> TextAttribute(const char* name) const;
+  // The device URI and the make and model, asked for together.
+  struct Description {
+    std::optional<std::string> device_uri;
+    std::optional<std::string> make_and_model;
+  };
+  const Description& Describe() const;
 
   std::string name_;
+  mutable std::optional<Description> description_;
+  mutable std::chrono::steady_clock::time_point described_at_{};
   mutable std::string ppd_path_;
   mutable time_t ppd_time_ = 0;
   int last_job_id_ = 0;

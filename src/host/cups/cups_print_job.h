@@ -101,7 +101,7 @@ struct JobWait {
 
 // Waits until job `job_id` (one of this user's) ends, the deadline passes,
 // `*cancel` becomes true (null: no cancel) or the job is seen waiting on a
-// stopped queue. Asks about that job alone, polling 4 ms apart at first and
+// stopped queue. Asks about that job alone, polling 2 ms apart at first and
 // backing off to 500 ms. Blocks the calling thread; safe to run off the GUI
 // thread (each call uses libcups' per-thread connection).
 JobWait WaitForJobEnd(int job_id, std::chrono::steady_clock::time_point deadline,
