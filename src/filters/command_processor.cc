@@ -1,23 +1,16 @@
 #include "filters/command_processor.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <ctime>
-#include <memory>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
+#include "filters/command_answer.h"
 #include "filters/queue_data_rights.h"
-#include "filters/ticket_lookup.h"
+#include "filters/ticket_command.h"
 #include "host/plist_value.h"
-#include "jobticket/kav_job_ticket.h"
 #include "serverdata/ppd_file_ptr.h"
 #include "serverdata/published_server_data.h"
 #include "serverdata/section_chunks.h"
@@ -29,55 +22,8 @@ namespace orlix {
 
 namespace {
 
-constexpr std::size_t kUuidLength = 36;
 constexpr char kDelimiter[] = "::DELIMIT::";
 constexpr char kMailboxHead[] = "/Library/Caches/KAV/";
-constexpr time_t kTicketLifetimeSeconds = 24 * 60 * 60;
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-bool IsUuid(std::string_view text) {
-  if (text.size() != kUuidLength) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !IsHex(text[i])) return false;
-  }
-  return true;
-}
-
-// A short printable rendering of outside text for a log line.
-std::string Printable(std::string_view text, std::size_t limit = 80) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-  }
-  if (text.size() > limit) out += "...";
-  return out;
-}
-
-struct Answer {
-  CommandOutcome outcome;
-  std::string name;  // the command, for log lines
-
-  void Info(const std::string& line) { outcome.messages += "INFO: " + name + ": " + line + "\n"; }
-  void Error(const std::string& line) { outcome.messages += "ERROR: " + name + ": " + line + "\n"; }
-  CommandOutcome Accept(const std::string& line) {
-    Info(line);
-    outcome.accepted = true;
-    return outcome;
-  }
-  CommandOutcome Refuse(const std::string& line) {
-    Error(line);
-    outcome.accepted = false;
-    return outcome;
-  }
-};
-
-std::string_view EffectiveText(std::string_view text) {
-  if (text.size() == 1 && text[0] == '\0') return {};
-  return text;
-}
 
 bool HasControlCharacters(std::string_view text) {
   for (char c : text) {
@@ -187,44 +133,6 @@ CommandOutcome RefuseUnlessAdministrator(Answer& answer, const CommandRequest& r
                        " (only an administrator: root or the group " + kQueueAdministratorGroup + ")");
 }
 
-// Removes tickets older than a day: a print that died between writing its
-// ticket and creating its job leaves nothing behind for long.
-void SweepOldTickets(const std::string& folder) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return;
-  const time_t limit = std::time(nullptr) - kTicketLifetimeSeconds;
-  const uid_t self = ::geteuid();
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (!IsPlainFileName(entry->d_name)) continue;
-    struct stat info;
-    if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != self || info.st_mtime >= limit) continue;
-    ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
-  }
-}
-
-// "Command_WritePSTemp" + the ticket's id: the text is the ticket's XML,
-// written for the command job's user under that id; the empty text removes
-// that user's ticket of that id (a print whose job could not be made).
-CommandOutcome WriteTicket(Answer& answer, const CommandRequest& request, std::string_view text) {
-  const std::string_view id = request.title.substr(CommandBaseName(request.title).size());
-  if (id.empty()) return answer.Refuse("no ticket id in the job title");
-  const std::string name = TicketFileName(request.user, id);
-  if (name.empty() || !IsPlainFileName(name)) return answer.Refuse("user name unusable for a ticket");
-  const std::string path = request.folders.tickets + name;
-  if (text.empty()) {
-    if (::unlink(path.c_str()) == 0) return answer.Accept("discarded ticket " + std::string(id));
-    return answer.Accept("no ticket " + std::string(id) + " to discard");
-  }
-  if (!ParseTicketXml(text)) return answer.Refuse("text is not a job ticket");
-  SweepOldTickets(request.folders.tickets);
-  // Exclusive creation: an id is used once, never overwriting a file.
-  if (!WriteNewFileExclusively(path, text, 0600)) {
-    return answer.Refuse("cannot create ticket " + std::string(id) + ": " + std::strerror(errno));
-  }
-  return answer.Accept("wrote ticket " + std::string(id) + " (" + std::to_string(text.size()) + " bytes)");
-}
-
 bool IsLocaleCode(std::string_view text) {
   if (text.size() < 2 || text.size() > 35) return false;
   for (char c : text) {
@@ -287,17 +195,6 @@ CommandOutcome Destination(Answer& answer, std::string_view text) {
   }
   return answer.Accept("mailbox " + std::string(text.substr(sizeof kMailboxHead - 1)));
 }
-
-}  // namespace
-
-std::string_view CommandBaseName(std::string_view title) {
-  if (title.size() > kUuidLength && IsUuid(title.substr(title.size() - kUuidLength))) {
-    return title.substr(0, title.size() - kUuidLength);
-  }
-  return title;
-}
-
-namespace {
 
 // The language the panel last told the queue ("<queue>.locale"), for the
 // description's header; "en" without one.
@@ -418,11 +315,7 @@ CommandOutcome ProcessCommand(const CommandRequest& request) {
   if (base == "Command_PRINTERLOCALPRESETS") return StoreSection(answer, request, text, "LocalJPPresets");
   if (base == "Command_LocaleCode") return KeepLocale(answer, request, text);
   if (base == "Command_PSTempFileName") return answer.Accept("ignored: tickets are named by their command job");
-  if (base == "Command_WritePSTemp") {
-    CommandOutcome outcome = WriteTicket(answer, request, text);
-    outcome.fail_job = !outcome.accepted;
-    return outcome;
-  }
+  if (base == kWriteTicketCommand) return ProcessTicketCommand(request);
   if (base == "Command_DeleteUpdateFiles") return DeleteUpdateFiles(answer, request, text);
   if (base == "Command_PSVXDestination") return Destination(answer, text);
   if (base == "Command_UpdateCommands") return HandleUpdateCommands(request);
