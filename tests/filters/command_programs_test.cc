@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "filters/command_processor.h"
+#include "filters/filter_log.h"
 #include "filters/ticket_lookup.h"
 #include "jobticket/injection_site.h"
 #include "jobticket/ticket_xml.h"
@@ -89,6 +91,12 @@ FilterRun RunFilter(const std::string& program, const std::vector<std::string>& 
   return run;
 }
 
+// `text` with each mention of `folder` as "STATE" (a log line names a path).
+std::string WithoutFolder(std::string text, const std::string& folder) {
+  for (std::size_t at = 0; (at = text.find(folder, at)) != std::string::npos;) text.replace(at, folder.size(), "STATE");
+  return text;
+}
+
 // Every file below `root`: its path below root, mode and bytes.
 std::map<std::string, std::string> FolderContents(const std::string& root) {
   std::map<std::string, std::string> files;
@@ -129,7 +137,8 @@ class CommandProgramsTest : public ::testing::Test {
             "ORLIXPDE_STATE_DIR=" + state, "PATH=/usr/bin:/bin"};
   }
 
-  // The library's answer, as the filter's standard error and exit status.
+  // The library's answer, as the filter's standard error and exit status:
+  // the lines logged through the filters' log sink, then the messages.
   FilterRun Expected(const std::string& title, const std::string& text, const std::string& state) {
     CommandRequest request;
     request.title = title;
@@ -139,8 +148,22 @@ class CommandProgramsTest : public ::testing::Test {
     request.ppd = root_ + "/no-such.ppd";
     request.folders = QueueFoldersBelow(state);
     request.device_uri = "ipp://127.0.0.1:9/ipp/print";
+    const std::string logged_path = root_ + "/logged";
+    std::fflush(stderr);
+    const int saved_stderr = ::dup(2);
+    const int logged = ::open(logged_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(logged, 2);
+    ::close(logged);
+    FilterLogSink sink;
+    LogSink* previous = SetLogSink(&sink);
     const CommandOutcome outcome = ProcessCommand(request);
-    return {outcome.fail_job ? 1 : 0, outcome.messages};
+    SetLogSink(previous);
+    std::fflush(stderr);
+    ::dup2(saved_stderr, 2);
+    ::close(saved_stderr);
+    const std::string log_lines = ReadFileText(logged_path);
+    fs::remove(logged_path);
+    return {outcome.fail_job ? 1 : 0, log_lines + outcome.messages};
   }
 
   std::string root_;
@@ -204,7 +227,7 @@ TEST_F(CommandProgramsTest, BothProgramsAnswerAsTheLibraryDoes) {
       std::vector<std::string> arguments = {"17", kUser, c.title, "1", ""};
       if (way.document_as_file) arguments.push_back(document);
       const FilterRun run = RunFilter(way.program, arguments, way.document_as_file ? "" : document, Environment(state));
-      EXPECT_EQ(run.errors, expected.errors);
+      EXPECT_EQ(WithoutFolder(run.errors, state), WithoutFolder(expected.errors, expected_state));
       EXPECT_EQ(run.status, expected.status);
       EXPECT_EQ(FolderContents(state), expected_files);
     }
@@ -307,7 +330,7 @@ TEST(SmallCommandProgram, LoadsOnlyWhatTheTicketNeeds) {
     needed.push_back(line.substr(start + 1, line.find(']') - start - 1));
   }
   ASSERT_FALSE(needed.empty()) << dynamic;
-  const std::vector<std::string> allowed = {"libstdc++.so", "libm.so",       "libgcc_s.so", "libc.so",
+  const std::vector<std::string> allowed = {"ld-linux",     "libstdc++.so",    "libm.so", "libgcc_s.so", "libc.so",
                                             "libnettle.so", "libplist-2.0.so",
                                             // The sanitizers' runtimes in their builds.
                                             "libasan.so", "libubsan.so"};

@@ -33,10 +33,15 @@ int HandOverToFullProcessor(char** argv) {
   // Only the program installed beside this one in the root-owned filter
   // folder, never one found through PATH or a variable.
   const std::string folder = orlix::ProgramFolder();
-  const std::string path = folder.empty() ? std::string() : folder + "/" + kFullProcessor;
-  const int error = path.empty() ? ENOENT : (::execv(path.c_str(), argv), errno);
-  std::fprintf(stderr, "ERROR: orlixpde-command: cannot run the command processor %s: %s\n",
-               path.empty() ? kFullProcessor : path.c_str(), std::strerror(error));
+  std::string path = kFullProcessor;
+  int error = ENOENT;  // no folder of our own to look in
+  if (!folder.empty()) {
+    path = folder + "/" + kFullProcessor;
+    ::execv(path.c_str(), argv);
+    error = errno;
+  }
+  std::fprintf(stderr, "ERROR: orlixpde-command: cannot run the command processor %s: %s\n", path.c_str(),
+               std::strerror(error));
   return orlix::FailCommandJob();
 }
 
