@@ -19,7 +19,7 @@ bool IsUuid(std::string_view text) {
 
 }  // namespace
 
-std::string Printable(std::string_view text, std::size_t limit) {
+std::string PrintableText(std::string_view text, std::size_t limit) {
   std::string out;
   for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);

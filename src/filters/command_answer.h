@@ -11,12 +11,12 @@
 namespace orlix {
 
 // A short printable rendering of outside text for a log line.
-std::string Printable(std::string_view text, std::size_t limit = 80);
+std::string PrintableText(std::string_view text, std::size_t limit = 80);
 
 // The command's text, with the one-NUL stand-in read as the empty text.
 std::string_view EffectiveText(std::string_view text);
 
-struct Answer {
+struct CommandAnswer {
   CommandOutcome outcome;
   std::string name;  // the command, for log lines
 

@@ -66,7 +66,7 @@ std::string ClearChunkMessages(std::string_view key, std::uint32_t from, std::ui
 // Stores the text as a server-data section of the queue's PPD; chunks a
 // longer earlier text left behind are emptied, so a smaller store leaves
 // the PPD no larger than it needs.
-CommandOutcome StoreSection(Answer& answer, const CommandRequest& request, std::string_view text,
+CommandOutcome StoreSection(CommandAnswer& answer, const CommandRequest& request, std::string_view text,
                             std::string_view section) {
   if (text.size() > kMaxSectionTextBytes) {
     return answer.Refuse("text of " + std::to_string(text.size()) + " bytes exceeds " +
@@ -98,7 +98,7 @@ std::vector<std::string> AddressListNames(std::string_view xml) {
 // The address list: every user may store it, as the panel does; only an
 // administrator may store text that is not a list, or drop a printer's
 // record that others rely on.
-CommandOutcome StoreAddressList(Answer& answer, const CommandRequest& request, std::string_view text) {
+CommandOutcome StoreAddressList(CommandAnswer& answer, const CommandRequest& request, std::string_view text) {
   // The lock the panels take turns with (they can open it, not make it).
   if (const std::string name = request.queue + ".lock"; IsPlainFileName(name))
     MakeLockFile(request.folders.bidi + name);
@@ -112,7 +112,7 @@ CommandOutcome StoreAddressList(Answer& answer, const CommandRequest& request, s
       const std::vector<std::string> kept = AddressListNames(text);
       for (const std::string& name : AddressListNames(stored.bytes.view())) {
         if (std::find(kept.begin(), kept.end(), name) == kept.end())
-          return answer.Refuse("the record of '" + Printable(name, 64) +
+          return answer.Refuse("the record of '" + PrintableText(name, 64) +
                                "' would go; only an administrator may remove it");
       }
     }
@@ -123,13 +123,14 @@ CommandOutcome StoreAddressList(Answer& answer, const CommandRequest& request, s
 // Remembered popup answers are each user's own now and never kept in the
 // queue's PPD, which every user can fetch: an old client's store is
 // refused, and whatever such stores left in the PPD is emptied.
-CommandOutcome ForgetPopupAnswers(Answer& answer, const CommandRequest& request) {
+CommandOutcome ForgetPopupAnswers(CommandAnswer& answer, const CommandRequest& request) {
   answer.outcome.messages += ClearChunkMessages("VXPopupJnData", 0, UsedChunkEnd(request.ppd, "VXPopupJnData"));
   return answer.Refuse("remembered answers are kept in each user's own settings, not in the queue");
 }
 
-CommandOutcome RefuseUnlessAdministrator(Answer& answer, const CommandRequest& request, const std::string& what) {
-  return answer.Refuse("user '" + Printable(request.user, 64) + "' may not " + what +
+CommandOutcome RefuseUnlessAdministrator(CommandAnswer& answer, const CommandRequest& request,
+                                        const std::string& what) {
+  return answer.Refuse("user '" + PrintableText(request.user, 64) + "' may not " + what +
                        " (only an administrator: root or the group " + kQueueAdministratorGroup + ")");
 }
 
@@ -142,12 +143,12 @@ bool IsLocaleCode(std::string_view text) {
   return true;
 }
 
-CommandOutcome KeepLocale(Answer& answer, const CommandRequest& request, std::string_view text) {
+CommandOutcome KeepLocale(CommandAnswer& answer, const CommandRequest& request, std::string_view text) {
   // Every panel starts with this command: the address list's lock is there
   // before the first store.
   if (const std::string lock = request.queue + ".lock"; IsPlainFileName(lock)) MakeLockFile(request.folders.bidi + lock);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.remove_suffix(1);
-  if (!IsLocaleCode(text)) return answer.Refuse("'" + Printable(text) + "' is not a language code");
+  if (!IsLocaleCode(text)) return answer.Refuse("'" + PrintableText(text) + "' is not a language code");
   const std::string name = request.queue + ".locale";
   if (!IsPlainFileName(name)) return answer.Refuse("queue name unusable for a file name");
   std::string error;
@@ -157,7 +158,7 @@ CommandOutcome KeepLocale(Answer& answer, const CommandRequest& request, std::st
   return answer.Accept("language " + std::string(text));
 }
 
-CommandOutcome DeleteUpdateFiles(Answer& answer, const CommandRequest& request, std::string_view text) {
+CommandOutcome DeleteUpdateFiles(CommandAnswer& answer, const CommandRequest& request, std::string_view text) {
   // The server data serves every user of the queue.
   if (!request.administrator) return RefuseUnlessAdministrator(answer, request, "delete the queue's server data");
   if (text.size() > kMaxCommandPathBytes || HasControlCharacters(text)) return answer.Refuse("malformed argument");
@@ -183,15 +184,15 @@ CommandOutcome DeleteUpdateFiles(Answer& answer, const CommandRequest& request, 
     matched = true;
     if (::unlink((*candidate.folder + candidate.name).c_str()) == 0) ++removed;
   }
-  if (!matched) return answer.Refuse("'" + Printable(text) + "' is not an update file of this queue");
+  if (!matched) return answer.Refuse("'" + PrintableText(text) + "' is not an update file of this queue");
   return answer.Accept("removed " + std::to_string(removed) + " update file(s)");
 }
 
-CommandOutcome Destination(Answer& answer, std::string_view text) {
+CommandOutcome Destination(CommandAnswer& answer, std::string_view text) {
   if (text.size() > kMaxCommandPathBytes || HasControlCharacters(text)) return answer.Refuse("malformed path");
   if (text.substr(0, sizeof kMailboxHead - 1) != kMailboxHead ||
       !IsPlainFileName(text.substr(sizeof kMailboxHead - 1))) {
-    return answer.Refuse("'" + Printable(text) + "' is not a mailbox path");
+    return answer.Refuse("'" + PrintableText(text) + "' is not a mailbox path");
   }
   return answer.Accept("mailbox " + std::string(text.substr(sizeof kMailboxHead - 1)));
 }
@@ -222,7 +223,7 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request) {
 }
 
 CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::milliseconds timeout) {
-  Answer answer{{}, "Command_UpdateCommands"};
+  CommandAnswer answer{{}, "Command_UpdateCommands"};
   const std::string_view text = EffectiveText(request.text);
   if (text.size() > kMaxUpdateCommandBytes) return answer.Refuse("text too long");
   const std::size_t first = text.find(kDelimiter);
@@ -238,12 +239,12 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::
     return answer.Refuse("malformed id, address or PPD path");
   }
   ParsedAddress parsed;
-  if (!ParseServerAddress(address, &parsed)) return answer.Refuse("'" + Printable(address, 64) + "' is not a server address");
+  if (!ParseServerAddress(address, &parsed)) return answer.Refuse("'" + PrintableText(address, 64) + "' is not a server address");
   // The answer replaces the queue's server data for every user: only from
   // the queue's own server, unless an administrator asks.
   if (!request.administrator && !IsQueueServerAddress(address, request.device_uri, request.ppd, request.queue)) {
     return RefuseUnlessAdministrator(answer, request,
-                                     "fetch server data from '" + Printable(address, 64) +
+                                     "fetch server data from '" + PrintableText(address, 64) +
                                          "', which is not the queue's print server");
   }
   if (!IsPlainFileName(request.queue + ".bididata") || !IsPlainFileName("ConnectionErrorInfoFile" + request.queue + ".txt")) {
@@ -268,12 +269,12 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::
   switch (result) {
     case FetchResult::kWritten:
     case FetchResult::kConnectionError:
-      return answer.Accept("request " + Printable(id, 64) + ": " + Printable(reason, 200));
+      return answer.Accept("request " + PrintableText(id, 64) + ": " + PrintableText(reason, 200));
     case FetchResult::kBadRequest:
     case FetchResult::kWriteFailed:
       break;
   }
-  return answer.Refuse("request " + Printable(id, 64) + ": " + Printable(reason, 200));
+  return answer.Refuse("request " + PrintableText(id, 64) + ": " + PrintableText(reason, 200));
 }
 
 std::string PublishServerDataMessages(const std::string& ppdPath, std::string_view id, bool fetched,
@@ -306,7 +307,7 @@ std::string PublishServerDataMessages(const std::string& ppdPath, std::string_vi
 
 CommandOutcome ProcessCommand(const CommandRequest& request) {
   const std::string_view base = CommandBaseName(request.title);
-  Answer answer{{}, Printable(base, 64)};
+  CommandAnswer answer{{}, PrintableText(base, 64)};
   if (request.text.size() > kMaxCommandTextBytes) return answer.Refuse("text too long");
   const std::string_view text = EffectiveText(request.text);
 
@@ -320,7 +321,7 @@ CommandOutcome ProcessCommand(const CommandRequest& request) {
   if (base == "Command_PSVXDestination") return Destination(answer, text);
   if (base == "Command_UpdateCommands") return HandleUpdateCommands(request);
   answer.name = "command processor";
-  return answer.Refuse("unknown command '" + Printable(request.title) + "'");
+  return answer.Refuse("unknown command '" + PrintableText(request.title) + "'");
 }
 
 }  // namespace orlix

@@ -37,7 +37,7 @@ void SweepOldTickets(const std::string& folder) {
   }
 }
 
-CommandOutcome WriteTicket(Answer& answer, const CommandRequest& request, std::string_view text) {
+CommandOutcome WriteTicket(CommandAnswer& answer, const CommandRequest& request, std::string_view text) {
   const std::string_view id = request.title.substr(CommandBaseName(request.title).size());
   if (id.empty()) return answer.Refuse("no ticket id in the job title");
   const std::string name = TicketFileName(request.user, id);
@@ -59,7 +59,7 @@ CommandOutcome WriteTicket(Answer& answer, const CommandRequest& request, std::s
 }  // namespace
 
 CommandOutcome ProcessTicketCommand(const CommandRequest& request) {
-  Answer answer{{}, Printable(CommandBaseName(request.title), 64)};
+  CommandAnswer answer{{}, PrintableText(CommandBaseName(request.title), 64)};
   // Refused like any other command's text that is too long (the job completes).
   if (request.text.size() > kMaxCommandTextBytes) return answer.Refuse("text too long");
   CommandOutcome outcome = WriteTicket(answer, request, EffectiveText(request.text));
