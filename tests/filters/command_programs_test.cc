@@ -133,8 +133,10 @@ class CommandProgramsTest : public ::testing::Test {
   }
 
   std::vector<std::string> Environment(const std::string& state) const {
+    // A sanitizer build's filters run without the leak check, as the
+    // sandbox's scheduler runs them.
     return {"PRINTER=" + std::string(kQueue), "PPD=" + root_ + "/no-such.ppd", "DEVICE_URI=ipp://127.0.0.1:9/ipp/print",
-            "ORLIXPDE_STATE_DIR=" + state, "PATH=/usr/bin:/bin"};
+            "ORLIXPDE_STATE_DIR=" + state, "PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=0"};
   }
 
   // The library's answer, as the filter's standard error and exit status:
