@@ -1,23 +1,16 @@
 #include "filters/command_processor.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <ctime>
-#include <memory>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
+#include "filters/command_answer.h"
 #include "filters/queue_data_rights.h"
-#include "filters/ticket_lookup.h"
+#include "filters/ticket_command.h"
 #include "host/plist_value.h"
-#include "jobticket/kav_job_ticket.h"
 #include "serverdata/ppd_file_ptr.h"
 #include "serverdata/published_server_data.h"
 #include "serverdata/section_chunks.h"
@@ -29,55 +22,8 @@ namespace orlix {
 
 namespace {
 
-constexpr std::size_t kUuidLength = 36;
 constexpr char kDelimiter[] = "::DELIMIT::";
 constexpr char kMailboxHead[] = "/Library/Caches/KAV/";
-constexpr time_t kTicketLifetimeSeconds = 24 * 60 * 60;
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-bool IsUuid(std::string_view text) {
-  if (text.size() != kUuidLength) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !IsHex(text[i])) return false;
-  }
-  return true;
-}
-
-// A short printable rendering of outside text for a log line.
-std::string Printable(std::string_view text, std::size_t limit = 80) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-  }
-  if (text.size() > limit) out += "...";
-  return out;
-}
-
-struct Answer {
-  CommandOutcome outcome;
-  std::string name;  // the command, for log lines
-
-  void Info(const std::string& line) { outcome.messages += "INFO: " + name + ": " + line + "\n"; }
-  void Error(const std::string& line) { outcome.messages += "ERROR: " + name + ": " + line + "\n"; }
-  CommandOutcome Accept(const std::string& line) {
-    Info(line);
-    outcome.accepted = true;
-    return outcome;
-  }
-  CommandOutcome Refuse(const std::string& line) {
-    Error(line);
-    outcome.accepted = false;
-    return outcome;
-  }
-};
-
-std::string_view EffectiveText(std::string_view text) {
-  if (text.size() == 1 && text[0] == '\0') return {};
-  return text;
-}
 
 bool HasControlCharacters(std::string_view text) {
   for (char c : text) {
@@ -120,7 +66,7 @@ std::string ClearChunkMessages(std::string_view key, std::uint32_t from, std::ui
 // Stores the text as a server-data section of the queue's PPD; chunks a
 // longer earlier text left behind are emptied, so a smaller store leaves
 // the PPD no larger than it needs.
-CommandOutcome StoreSection(Answer& answer, const CommandRequest& request, std::string_view text,
+CommandOutcome StoreSection(CommandAnswer& answer, const CommandRequest& request, std::string_view text,
                             std::string_view section) {
   if (text.size() > kMaxSectionTextBytes) {
     return answer.Refuse("text of " + std::to_string(text.size()) + " bytes exceeds " +
@@ -152,7 +98,7 @@ std::vector<std::string> AddressListNames(std::string_view xml) {
 // The address list: every user may store it, as the panel does; only an
 // administrator may store text that is not a list, or drop a printer's
 // record that others rely on.
-CommandOutcome StoreAddressList(Answer& answer, const CommandRequest& request, std::string_view text) {
+CommandOutcome StoreAddressList(CommandAnswer& answer, const CommandRequest& request, std::string_view text) {
   // The lock the panels take turns with (they can open it, not make it).
   if (const std::string name = request.queue + ".lock"; IsPlainFileName(name))
     MakeLockFile(request.folders.bidi + name);
@@ -166,7 +112,7 @@ CommandOutcome StoreAddressList(Answer& answer, const CommandRequest& request, s
       const std::vector<std::string> kept = AddressListNames(text);
       for (const std::string& name : AddressListNames(stored.bytes.view())) {
         if (std::find(kept.begin(), kept.end(), name) == kept.end())
-          return answer.Refuse("the record of '" + Printable(name, 64) +
+          return answer.Refuse("the record of '" + PrintableText(name, 64) +
                                "' would go; only an administrator may remove it");
       }
     }
@@ -177,52 +123,15 @@ CommandOutcome StoreAddressList(Answer& answer, const CommandRequest& request, s
 // Remembered popup answers are each user's own now and never kept in the
 // queue's PPD, which every user can fetch: an old client's store is
 // refused, and whatever such stores left in the PPD is emptied.
-CommandOutcome ForgetPopupAnswers(Answer& answer, const CommandRequest& request) {
+CommandOutcome ForgetPopupAnswers(CommandAnswer& answer, const CommandRequest& request) {
   answer.outcome.messages += ClearChunkMessages("VXPopupJnData", 0, UsedChunkEnd(request.ppd, "VXPopupJnData"));
   return answer.Refuse("remembered answers are kept in each user's own settings, not in the queue");
 }
 
-CommandOutcome RefuseUnlessAdministrator(Answer& answer, const CommandRequest& request, const std::string& what) {
-  return answer.Refuse("user '" + Printable(request.user, 64) + "' may not " + what +
+CommandOutcome RefuseUnlessAdministrator(CommandAnswer& answer, const CommandRequest& request,
+                                        const std::string& what) {
+  return answer.Refuse("user '" + PrintableText(request.user, 64) + "' may not " + what +
                        " (only an administrator: root or the group " + kQueueAdministratorGroup + ")");
-}
-
-// Removes tickets older than a day: a print that died between writing its
-// ticket and creating its job leaves nothing behind for long.
-void SweepOldTickets(const std::string& folder) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return;
-  const time_t limit = std::time(nullptr) - kTicketLifetimeSeconds;
-  const uid_t self = ::geteuid();
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (!IsPlainFileName(entry->d_name)) continue;
-    struct stat info;
-    if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != self || info.st_mtime >= limit) continue;
-    ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
-  }
-}
-
-// "Command_WritePSTemp" + the ticket's id: the text is the ticket's XML,
-// written for the command job's user under that id; the empty text removes
-// that user's ticket of that id (a print whose job could not be made).
-CommandOutcome WriteTicket(Answer& answer, const CommandRequest& request, std::string_view text) {
-  const std::string_view id = request.title.substr(CommandBaseName(request.title).size());
-  if (id.empty()) return answer.Refuse("no ticket id in the job title");
-  const std::string name = TicketFileName(request.user, id);
-  if (name.empty() || !IsPlainFileName(name)) return answer.Refuse("user name unusable for a ticket");
-  const std::string path = request.folders.tickets + name;
-  if (text.empty()) {
-    if (::unlink(path.c_str()) == 0) return answer.Accept("discarded ticket " + std::string(id));
-    return answer.Accept("no ticket " + std::string(id) + " to discard");
-  }
-  if (!ParseTicketXml(text)) return answer.Refuse("text is not a job ticket");
-  SweepOldTickets(request.folders.tickets);
-  // Exclusive creation: an id is used once, never overwriting a file.
-  if (!WriteNewFileExclusively(path, text, 0600)) {
-    return answer.Refuse("cannot create ticket " + std::string(id) + ": " + std::strerror(errno));
-  }
-  return answer.Accept("wrote ticket " + std::string(id) + " (" + std::to_string(text.size()) + " bytes)");
 }
 
 bool IsLocaleCode(std::string_view text) {
@@ -234,12 +143,12 @@ bool IsLocaleCode(std::string_view text) {
   return true;
 }
 
-CommandOutcome KeepLocale(Answer& answer, const CommandRequest& request, std::string_view text) {
+CommandOutcome KeepLocale(CommandAnswer& answer, const CommandRequest& request, std::string_view text) {
   // Every panel starts with this command: the address list's lock is there
   // before the first store.
   if (const std::string lock = request.queue + ".lock"; IsPlainFileName(lock)) MakeLockFile(request.folders.bidi + lock);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.remove_suffix(1);
-  if (!IsLocaleCode(text)) return answer.Refuse("'" + Printable(text) + "' is not a language code");
+  if (!IsLocaleCode(text)) return answer.Refuse("'" + PrintableText(text) + "' is not a language code");
   const std::string name = request.queue + ".locale";
   if (!IsPlainFileName(name)) return answer.Refuse("queue name unusable for a file name");
   std::string error;
@@ -249,7 +158,7 @@ CommandOutcome KeepLocale(Answer& answer, const CommandRequest& request, std::st
   return answer.Accept("language " + std::string(text));
 }
 
-CommandOutcome DeleteUpdateFiles(Answer& answer, const CommandRequest& request, std::string_view text) {
+CommandOutcome DeleteUpdateFiles(CommandAnswer& answer, const CommandRequest& request, std::string_view text) {
   // The server data serves every user of the queue.
   if (!request.administrator) return RefuseUnlessAdministrator(answer, request, "delete the queue's server data");
   if (text.size() > kMaxCommandPathBytes || HasControlCharacters(text)) return answer.Refuse("malformed argument");
@@ -275,29 +184,18 @@ CommandOutcome DeleteUpdateFiles(Answer& answer, const CommandRequest& request, 
     matched = true;
     if (::unlink((*candidate.folder + candidate.name).c_str()) == 0) ++removed;
   }
-  if (!matched) return answer.Refuse("'" + Printable(text) + "' is not an update file of this queue");
+  if (!matched) return answer.Refuse("'" + PrintableText(text) + "' is not an update file of this queue");
   return answer.Accept("removed " + std::to_string(removed) + " update file(s)");
 }
 
-CommandOutcome Destination(Answer& answer, std::string_view text) {
+CommandOutcome Destination(CommandAnswer& answer, std::string_view text) {
   if (text.size() > kMaxCommandPathBytes || HasControlCharacters(text)) return answer.Refuse("malformed path");
   if (text.substr(0, sizeof kMailboxHead - 1) != kMailboxHead ||
       !IsPlainFileName(text.substr(sizeof kMailboxHead - 1))) {
-    return answer.Refuse("'" + Printable(text) + "' is not a mailbox path");
+    return answer.Refuse("'" + PrintableText(text) + "' is not a mailbox path");
   }
   return answer.Accept("mailbox " + std::string(text.substr(sizeof kMailboxHead - 1)));
 }
-
-}  // namespace
-
-std::string_view CommandBaseName(std::string_view title) {
-  if (title.size() > kUuidLength && IsUuid(title.substr(title.size() - kUuidLength))) {
-    return title.substr(0, title.size() - kUuidLength);
-  }
-  return title;
-}
-
-namespace {
 
 // The language the panel last told the queue ("<queue>.locale"), for the
 // description's header; "en" without one.
@@ -325,7 +223,7 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request) {
 }
 
 CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::milliseconds timeout) {
-  Answer answer{{}, "Command_UpdateCommands"};
+  CommandAnswer answer{{}, "Command_UpdateCommands"};
   const std::string_view text = EffectiveText(request.text);
   if (text.size() > kMaxUpdateCommandBytes) return answer.Refuse("text too long");
   const std::size_t first = text.find(kDelimiter);
@@ -341,12 +239,12 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::
     return answer.Refuse("malformed id, address or PPD path");
   }
   ParsedAddress parsed;
-  if (!ParseServerAddress(address, &parsed)) return answer.Refuse("'" + Printable(address, 64) + "' is not a server address");
+  if (!ParseServerAddress(address, &parsed)) return answer.Refuse("'" + PrintableText(address, 64) + "' is not a server address");
   // The answer replaces the queue's server data for every user: only from
   // the queue's own server, unless an administrator asks.
   if (!request.administrator && !IsQueueServerAddress(address, request.device_uri, request.ppd, request.queue)) {
     return RefuseUnlessAdministrator(answer, request,
-                                     "fetch server data from '" + Printable(address, 64) +
+                                     "fetch server data from '" + PrintableText(address, 64) +
                                          "', which is not the queue's print server");
   }
   if (!IsPlainFileName(request.queue + ".bididata") || !IsPlainFileName("ConnectionErrorInfoFile" + request.queue + ".txt")) {
@@ -371,12 +269,12 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::
   switch (result) {
     case FetchResult::kWritten:
     case FetchResult::kConnectionError:
-      return answer.Accept("request " + Printable(id, 64) + ": " + Printable(reason, 200));
+      return answer.Accept("request " + PrintableText(id, 64) + ": " + PrintableText(reason, 200));
     case FetchResult::kBadRequest:
     case FetchResult::kWriteFailed:
       break;
   }
-  return answer.Refuse("request " + Printable(id, 64) + ": " + Printable(reason, 200));
+  return answer.Refuse("request " + PrintableText(id, 64) + ": " + PrintableText(reason, 200));
 }
 
 std::string PublishServerDataMessages(const std::string& ppdPath, std::string_view id, bool fetched,
@@ -409,7 +307,7 @@ std::string PublishServerDataMessages(const std::string& ppdPath, std::string_vi
 
 CommandOutcome ProcessCommand(const CommandRequest& request) {
   const std::string_view base = CommandBaseName(request.title);
-  Answer answer{{}, Printable(base, 64)};
+  CommandAnswer answer{{}, PrintableText(base, 64)};
   if (request.text.size() > kMaxCommandTextBytes) return answer.Refuse("text too long");
   const std::string_view text = EffectiveText(request.text);
 
@@ -418,16 +316,12 @@ CommandOutcome ProcessCommand(const CommandRequest& request) {
   if (base == "Command_PRINTERLOCALPRESETS") return StoreSection(answer, request, text, "LocalJPPresets");
   if (base == "Command_LocaleCode") return KeepLocale(answer, request, text);
   if (base == "Command_PSTempFileName") return answer.Accept("ignored: tickets are named by their command job");
-  if (base == "Command_WritePSTemp") {
-    CommandOutcome outcome = WriteTicket(answer, request, text);
-    outcome.fail_job = !outcome.accepted;
-    return outcome;
-  }
+  if (base == kWriteTicketCommand) return ProcessTicketCommand(request);
   if (base == "Command_DeleteUpdateFiles") return DeleteUpdateFiles(answer, request, text);
   if (base == "Command_PSVXDestination") return Destination(answer, text);
   if (base == "Command_UpdateCommands") return HandleUpdateCommands(request);
   answer.name = "command processor";
-  return answer.Refuse("unknown command '" + Printable(request.title) + "'");
+  return answer.Refuse("unknown command '" + PrintableText(request.title) + "'");
 }
 
 }  // namespace orlix

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jobticket/kav_job_ticket.h"
+#include "jobticket/ticket_xml.h"
 #include "util/queue_folders.h"
 
 namespace orlix {

@@ -11,18 +11,12 @@
 
 #include "jobticket/injection_site.h"
 #include "jobticket/job_ticket.h"
+#include "jobticket/ticket_xml.h"
 
 class KAVPPD;
 class PPDXControl;
 
 namespace orlix {
-
-struct TicketFragment {
-  PostScriptInjectionSite site;
-  std::string data;  // the fragment's bytes, no terminator
-
-  bool operator==(const TicketFragment&) const = default;
-};
 
 // A control's feature code longer than this is left out of the ticket.
 inline constexpr std::size_t kMaxControlFeatureCode = 1024;
@@ -87,13 +81,3 @@ class KAVJobTicket : public JobTicket {
   std::string file_name_;
   std::string saved_xml_;
 };
-
-namespace orlix {
-
-// The XML property list of a ticket's fragments: an array alternating the
-// site (integer) and the fragment (data).
-std::string TicketXml(const std::vector<TicketFragment>& fragments);
-// Reads such a list back; nothing when the text is not one.
-std::optional<std::vector<TicketFragment>> ParseTicketXml(std::string_view xml);
-
-}  // namespace orlix

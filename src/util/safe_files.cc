@@ -45,8 +45,11 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Leaves `error` in errno: the caller may name the reason too, whatever the
+// log sink did to errno (syslog may change it).
 void LogFailure(const char* what, const std::string& path, int error) {
   LogLine(LogLevel::kError, std::string("cannot ") + what + " '" + path + "': " + std::strerror(error));
+  errno = error;
 }
 
 }  // namespace

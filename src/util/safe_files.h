@@ -32,7 +32,7 @@ bool HoldsExactly(const std::string& path, std::string_view bytes, mode_t mode);
 
 // Creates `path` with `bytes` and exactly `mode`, failing when anything is
 // already there (a file or a link is never followed nor overwritten). On
-// failure nothing is left behind and the reason is logged.
+// failure nothing is left behind, the reason is logged and left in errno.
 bool WriteNewFileExclusively(const std::string& path, std::string_view bytes, mode_t mode);
 
 // Why a file may not be read as one of ours.

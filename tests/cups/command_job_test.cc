@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "cups_sandbox_env.h"
 #include "host/cups/cups_host.h"
+#include "filters/command_request.h"
+#include "jobticket/injection_site.h"
 #include "jobticket/kav_job_ticket.h"
 #include "util/log.h"
 #include "serverdata/command_job_seam.h"
@@ -103,6 +106,39 @@ TEST_F(CommandJobTest, BadCommandsStopNoQueueAndOnlyAnUnwrittenTicketFailsItsJob
     }
   }
   EXPECT_EQ(printer.State(), kPrinterIdle);
+}
+
+// The program the queue names answers the ticket's command itself and hands
+// every other command to the full processor installed beside it: a language
+// and a section reach it through the scheduler and are answered, and a
+// ticket is written in the same queue between them.
+TEST_F(CommandJobTest, CommandsOtherThanTheTicketReachTheFullProcessor) {
+  CupsPrinter printer(kQueue);
+  const std::string locale_file = std::string(std::getenv("ORLIXPDE_STATE_DIR")) + "/bidi/" + kQueue + ".locale";
+  const std::string before = ReadFile(locale_file);
+  const std::string language = before == "de\n" ? "fr" : "de";
+  const std::string title = KAVJobTicket::CreateRandomFileName("Command_LocaleCode", nullptr);
+  ASSERT_EQ(printer.SendCommand(language, title), kHostOk);
+  const CommandJobResult answered = WaitForCommandJobResult(title.c_str(), JobCompletionTiming{});
+  EXPECT_EQ(answered.end, CommandJobEnd::kCompleted) << answered.message;
+  EXPECT_EQ(ReadFile(locale_file), language + "\n");
+
+  const std::string id = NewUUIDString();
+  ASSERT_EQ(printer.SendCommand(TicketXml({{kSiteFeature, "(x) pop"}}), "Command_WritePSTemp" + id), kHostOk);
+  EXPECT_EQ(WaitForCommandJobResult(("Command_WritePSTemp" + id).c_str(), JobCompletionTiming{}).end,
+            CommandJobEnd::kCompleted);
+  // Not left for a day: the empty text discards it.
+  ASSERT_EQ(printer.SendCommand(std::string(kEmptyCommandText, 1), "Command_WritePSTemp" + id), kHostOk);
+
+  const std::string section = KAVJobTicket::CreateRandomFileName("Command_PRINTERLOCALPRESETS", nullptr);
+  ASSERT_EQ(printer.SendCommand("answered by the full processor", section), kHostOk);
+  ASSERT_TRUE(isJobComple(section.c_str()));
+  EXPECT_EQ(CPPDMsgHdlr(DestinationPPDPath(), "LocalJPPresets").GetCStringData(), "answered by the full processor");
+
+  // The queue's language as it was ("en" stands for none).
+  const std::string back = KAVJobTicket::CreateRandomFileName("Command_LocaleCode", nullptr);
+  ASSERT_EQ(printer.SendCommand(before.empty() ? std::string("en") : before, back), kHostOk);
+  EXPECT_TRUE(isJobComple(back.c_str()));
 }
 
 // A refused command completes like an accepted one; the job's message tells
