@@ -9,11 +9,20 @@
 // library and everything behind it), as it runs once for every print.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "filters/command_request.h"
 
 namespace orlix {
 
 inline constexpr char kWriteTicketCommand[] = "Command_WritePSTemp";
+
+// How the job's state message begins once the ticket `id` is written: a
+// client may go on from there without waiting for the job to end.
+inline std::string TicketWrittenMessage(std::string_view id) {
+  return std::string(kWriteTicketCommand) + ": wrote ticket " + std::string(id) + " (";
+}
 
 // Answers a command job whose title's command is kWriteTicketCommand.
 CommandOutcome ProcessTicketCommand(const CommandRequest& request);

@@ -76,7 +76,9 @@ class MemoryPrinter : public Printer {
   // command then goes to the command handler, when one is set.
   int SendCommand(std::string_view text, std::string_view job_title) override;
   // Answers the error SetCommandWaitError chose (empty: carried out).
-  std::string WaitForCommand(std::string_view, std::chrono::milliseconds) override { return wait_error_; }
+  std::string WaitForCommand(std::string_view, std::chrono::milliseconds, std::string_view) override {
+    return wait_error_;
+  }
 
   // Stands in for the queue's command processor: called with every command
   // that was sent successfully, before SendCommand returns.

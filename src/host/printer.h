@@ -42,11 +42,16 @@ class Printer {
   virtual int SendCommand(std::string_view text, std::string_view job_title) = 0;
   // Waits until the command job last queued with `job_title` was carried
   // out: empty when it was, else why not (it failed, its queue is stopped,
-  // the time ran out; the job is then cancelled). This default suits a host
-  // that carries commands out as it queues them.
-  virtual std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) {
+  // the time ran out; the job is then cancelled). A non-empty
+  // `done_message` also counts as carried out when the job's state message
+  // starts with it: the command processor says so as soon as it is done,
+  // while the job itself still waits for the queue's backend to end. This
+  // default suits a host that carries commands out as it queues them.
+  virtual std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit,
+                                     std::string_view done_message) {
     (void)job_title;
     (void)limit;
+    (void)done_message;
     return {};
   }
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "filters/ticket_command.h"
 #include "filters/ticket_lookup.h"
 #include "host/host.h"
 #include "host/printer.h"
@@ -75,7 +76,10 @@ PrintedTicket RunPrintPath(PDEData& data, PMPrintSession session, PMPrintSetting
                    "' not queued)";
   } else {
     LogLine(LogLevel::kDebug, "print path: ticket command job queued");
-    result.error = printer->WaitForCommand(title, std::chrono::seconds(g_delivery_limit_seconds.load()));
+    // The ticket is on disk once the processor says so; the job itself
+    // ends only when the queue's backend has too.
+    result.error =
+        printer->WaitForCommand(title, std::chrono::seconds(g_delivery_limit_seconds.load()), TicketWrittenMessage(id));
     if (!result.error.empty()) result.error = "the job ticket was not written: " + result.error;
   }
   if (!result.error.empty()) {

@@ -55,9 +55,11 @@ auto WhileResponsive(Wait wait) {
 class ResponsiveCupsPrinter : public CupsPrinter {
  public:
   using CupsPrinter::CupsPrinter;
-  std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) override {
+  std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit,
+                             std::string_view done_message) override {
     const std::string title(job_title);
-    return WhileResponsive([this, title, limit] { return CupsPrinter::WaitForCommand(title, limit); });
+    const std::string done(done_message);
+    return WhileResponsive([this, title, limit, done] { return CupsPrinter::WaitForCommand(title, limit, done); });
   }
 };
 

@@ -11,6 +11,8 @@
 #include "cups_sandbox_env.h"
 #include "host/cups/cups_host.h"
 #include "filters/command_request.h"
+#include "filters/ticket_command.h"
+#include "filters/ticket_lookup.h"
 #include "jobticket/injection_site.h"
 #include "jobticket/kav_job_ticket.h"
 #include "util/log.h"
@@ -100,7 +102,7 @@ TEST_F(CommandJobTest, BadCommandsStopNoQueueAndOnlyAnUnwrittenTicketFailsItsJob
     }
     if (c.state != IPP_JSTATE_COMPLETED) {
       // The client's wait names the failure, and cancels the stopped job.
-      const std::string why = printer.WaitForCommand(c.title, std::chrono::seconds(10));
+      const std::string why = printer.WaitForCommand(c.title, std::chrono::seconds(10), {});
       EXPECT_NE(why.find("stopped"), std::string::npos) << why;
       EXPECT_EQ(WaitForJobState(job), IPP_JSTATE_CANCELED) << c.title;
     }
@@ -139,6 +141,31 @@ TEST_F(CommandJobTest, CommandsOtherThanTheTicketReachTheFullProcessor) {
   const std::string back = KAVJobTicket::CreateRandomFileName("Command_LocaleCode", nullptr);
   ASSERT_EQ(printer.SendCommand(before.empty() ? std::string("en") : before, back), kHostOk);
   EXPECT_TRUE(isJobComple(back.c_str()));
+}
+
+// The print goes on as soon as the command processor says the ticket is
+// written, before the job ends (the queue's backend still runs): the
+// ticket is on disk by then; a ticket the processor refused still fails the
+// wait, whatever its message.
+TEST_F(CommandJobTest, TheTicketIsOnDiskWhenItsWriterSaysSo) {
+  CupsPrinter printer(kQueue);
+  const std::string id = NewUUIDString();
+  const std::string text = TicketXml({{kSiteFeature, "(x) pop"}});
+  ASSERT_EQ(printer.SendCommand(text, "Command_WritePSTemp" + id), kHostOk);
+  EXPECT_EQ(printer.WaitForCommand("Command_WritePSTemp" + id, std::chrono::seconds(10), TicketWrittenMessage(id)),
+            "");
+  const std::string ticket =
+      std::string(std::getenv("ORLIXPDE_STATE_DIR")) + "/tickets/" + TicketFileName(cupsUser(), id);
+  EXPECT_EQ(ReadFile(ticket), text);
+  ASSERT_EQ(printer.SendCommand(std::string(kEmptyCommandText, 1), "Command_WritePSTemp" + id), kHostOk);
+  EXPECT_TRUE(isJobComple(("Command_WritePSTemp" + id).c_str()));
+  EXPECT_EQ(ReadFile(ticket), "");
+
+  const std::string refused = NewUUIDString();
+  ASSERT_EQ(printer.SendCommand("<plist>", "Command_WritePSTemp" + refused), kHostOk);
+  const std::string why =
+      printer.WaitForCommand("Command_WritePSTemp" + refused, std::chrono::seconds(10), TicketWrittenMessage(refused));
+  EXPECT_NE(why.find("stopped"), std::string::npos) << why;
 }
 
 // A refused command completes like an accepted one; the job's message tells

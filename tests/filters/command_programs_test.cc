@@ -23,6 +23,7 @@
 
 #include "filters/command_processor.h"
 #include "filters/filter_log.h"
+#include "filters/ticket_command.h"
 #include "filters/ticket_lookup.h"
 #include "jobticket/injection_site.h"
 #include "jobticket/ticket_xml.h"
@@ -246,6 +247,9 @@ TEST_F(CommandProgramsTest, AWrittenTicketIsTheTextForItsUserAndIdOnly) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors, "INFO: Command_WritePSTemp: wrote ticket " + std::string(kId) + " (" +
                             std::to_string(ticket.size()) + " bytes)\n");
+  // The scheduler makes the INFO line the job's state message; the printing
+  // client goes on when it sees this beginning.
+  EXPECT_TRUE(run.errors.starts_with("INFO: " + TicketWrittenMessage(kId))) << run.errors;
   EXPECT_EQ(FolderContents(state),
             (std::map<std::string, std::string>{{"tickets/" + TicketFileName(kUser, kId), "600 " + ticket}}));
 }

@@ -237,7 +237,8 @@ int CupsPrinter::SendCommand(std::string_view text, std::string_view job_title) 
   return kHostOk;
 }
 
-std::string CupsPrinter::WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) {
+std::string CupsPrinter::WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit,
+                                        std::string_view done_message) {
   const std::string title(job_title);
   const int job = NotedCommandJob(title);
   if (job <= 0) return "the command job '" + title + "' was not queued";
@@ -248,6 +249,9 @@ std::string CupsPrinter::WaitForCommand(std::string_view job_title, std::chrono:
   for (;;) {
     const JobStatus status = QueryJobStatus(job);
     if (status.state == IPP_JSTATE_COMPLETED) return {};
+    if (!done_message.empty() && status.state < IPP_JSTATE_STOPPED && status.message.starts_with(done_message)) {
+      return {};
+    }
     if (status.state >= IPP_JSTATE_STOPPED) {
       const char* name = status.state == IPP_JSTATE_STOPPED    ? "stopped"
                          : status.state == IPP_JSTATE_CANCELED ? "was cancelled"

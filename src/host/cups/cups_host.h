@@ -53,7 +53,8 @@ class CupsPrinter : public Printer {
   // Asks about that one job (this user's), polling 2 ms apart at first, backing off to 500 ms;
   // a job waiting on a stopped queue fails within about a second, naming the
   // queue's reason.
-  std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit) override;
+  std::string WaitForCommand(std::string_view job_title, std::chrono::milliseconds limit,
+                             std::string_view done_message) override;
 
   // The id of the last job SendCommand created (0 for none).
   int LastJobId() const { return last_job_id_; }
