@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "filters/ticket_command.h"
 #include "filters/ticket_lookup.h"
 #include "host/host.h"
 #include "host/printer.h"

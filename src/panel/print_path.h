@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filters/ticket_command.h"  // kWriteTicketCommand: writes (an empty text: discards) a ticket
 #include "jobticket/kav_job_ticket.h"
 #include "host/host_calls.h"
 
@@ -23,8 +24,6 @@ namespace orlix {
 // the XML the panel sends it.
 inline constexpr int kQueueWritesTicketRelease = 7;
 
-// The command that writes (or, with an empty text, discards) a ticket.
-inline constexpr char kWriteTicketCommand[] = "Command_WritePSTemp";
 // How long a print waits for the queue to take its ticket, unless
 // SetTicketDeliveryLimit chose another limit for this process.
 inline constexpr std::chrono::seconds kTicketDeliveryLimit{60};
