@@ -1,21 +1,12 @@
 #include "filters/command_answer.h"
 
+#include "filters/ticket_lookup.h"
+
 namespace orlix {
 
 namespace {
 
 constexpr std::size_t kUuidLength = 36;
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-bool IsUuid(std::string_view text) {
-  if (text.size() != kUuidLength) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !IsHex(text[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -35,7 +26,7 @@ std::string_view EffectiveText(std::string_view text) {
 }
 
 std::string_view CommandBaseName(std::string_view title) {
-  if (title.size() > kUuidLength && IsUuid(title.substr(title.size() - kUuidLength))) {
+  if (title.size() > kUuidLength && IsTicketId(title.substr(title.size() - kUuidLength))) {
     return title.substr(0, title.size() - kUuidLength);
   }
   return title;

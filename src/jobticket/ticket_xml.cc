@@ -47,13 +47,7 @@ std::string WriteTicketXml(const std::vector<TicketFragment>& fragments) {
 std::string TicketXml(const std::vector<TicketFragment>& fragments) {
   if (!fragments.empty()) return WriteTicketXml(fragments);
   // An empty array is written in its own form; libplist knows it.
-  PlistArray items;
-  items.reserve(fragments.size() * 2);
-  for (const TicketFragment& fragment : fragments) {
-    items.emplace_back(static_cast<std::int64_t>(fragment.site));
-    items.emplace_back(PlistData(fragment.data.begin(), fragment.data.end()));
-  }
-  return ToPlistXml(PlistValue(std::move(items)));
+  return ToPlistXml(PlistValue(PlistArray{}));
 }
 
 std::optional<std::vector<TicketFragment>> ParseTicketXml(std::string_view xml) {
