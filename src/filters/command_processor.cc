@@ -223,7 +223,8 @@ CommandOutcome HandleUpdateCommands(const CommandRequest& request) {
 }
 
 CommandOutcome HandleUpdateCommands(const CommandRequest& request, std::chrono::milliseconds timeout) {
-  CommandAnswer answer{{}, "Command_UpdateCommands"};
+  CommandAnswer answer;
+  answer.name = "Command_UpdateCommands";
   const std::string_view text = EffectiveText(request.text);
   if (text.size() > kMaxUpdateCommandBytes) return answer.Refuse("text too long");
   const std::size_t first = text.find(kDelimiter);
@@ -307,7 +308,8 @@ std::string PublishServerDataMessages(const std::string& ppdPath, std::string_vi
 
 CommandOutcome ProcessCommand(const CommandRequest& request) {
   const std::string_view base = CommandBaseName(request.title);
-  CommandAnswer answer{{}, PrintableText(base, 64)};
+  CommandAnswer answer;
+  answer.name = PrintableText(base, 64);
   if (request.text.size() > kMaxCommandTextBytes) return answer.Refuse("text too long");
   const std::string_view text = EffectiveText(request.text);
 
